@@ -1,0 +1,50 @@
+// Draws one frame: camera, clear, lights, then every part of the scene in order.
+#include "app/display.h"
+
+#include <GL/glut.h>
+
+#include "render/boat_draw.h"
+#include "render/camera.h"
+#include "render/compass_draw.h"
+#include "render/shell_draw.h"
+#include "render/sky_draw.h"
+#include "render/tree_draw.h"
+#include "render/water_draw.h"
+#include "world/world.h"
+
+static void placeLights() {
+    static const float light1Position[4] = {0.0f, 13.0f, -20.0f, 0.0f};
+    static const float light1Ambient[4] = {0.8f, 0.8f, 0.65f, 1.0f};
+    static const float light1Diffuse[4] = {0.95f, 0.95f, 0.9f, 1.0f};
+    static const float light1Specular[4] = {0.9f, 0.94f, 0.72f, 1.0f};
+    glPushMatrix();
+    glLightfv(GL_LIGHT1, GL_POSITION, light1Position);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, light1Ambient);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, light1Diffuse);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, light1Specular);
+    glPopMatrix();
+    glPushMatrix();
+    glLightfv(GL_LIGHT0, GL_POSITION, sunPosition);
+    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, sunDirection);
+    glPopMatrix();
+}
+
+void displayScene() {
+    const World& w = world;
+    glLoadIdentity();
+    setCamera();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    placeLights();
+    drawSkyAndSun();
+    drawTrees();
+    drawFleet();
+    drawShells();
+    drawBorderMarkers();
+    drawWater();
+    if (w.showNormals == 1) {
+        drawNormals();
+    }
+    drawCompass();
+    glFinish();
+    glutSwapBuffers();
+}

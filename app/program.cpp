@@ -1,0 +1,47 @@
+// Program entry, the timer and the reshape callback.
+#include "app/program.h"
+
+#include <GL/glut.h>
+
+#include "app/display.h"
+#include "app/keyboard.h"
+#include "gen/world_build.h"
+#include "sim/tick.h"
+
+constexpr unsigned tickMilliseconds = 20;
+
+int runProgram(int argc, char** argv) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(600, 400);
+    glutInitWindowPosition(100, 100);
+    glutCreateWindow(argv[0]);
+    buildWorld();
+    glutDisplayFunc(displayScene);
+    glutSpecialFunc(onSpecialDown);
+    glutSpecialUpFunc(onSpecialUp);
+    glutKeyboardFunc(onKeyDown);
+    glutKeyboardUpFunc(onKeyUp);
+    glutIgnoreKeyRepeat(1);
+    glutReshapeFunc(onReshape);
+    glutTimerFunc(tickMilliseconds, onTimer, 0);
+    glutMainLoop();
+    return 0;
+}
+
+void onTimer(int) {
+    glutTimerFunc(tickMilliseconds, onTimer, 0);
+    stepSimulation();
+    glutPostRedisplay();
+}
+
+void onReshape(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // A minimised window reports a height of 0; treating it as 1 keeps the aspect finite.
+    const double aspect = double(width) / double(height > 0 ? height : 1);
+    gluPerspective(50.0, aspect, 0.2, 700.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}

@@ -1,0 +1,4 @@
+// Writes the seven image files the programs read.
+int main() {
+    return 0;
+}

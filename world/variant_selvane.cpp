@@ -1,0 +1,8 @@
+// Variant constants of the program selvane. Clear sky with a sun.
+#include "world/variant.h"
+
+const float fogAbove[4] = {0.8f, 0.86f, 0.96f, 0.1f};
+const float fogBelow[4] = {0.0f, 0.26f, 0.7f, 0.1f};
+const bool drawSun = true;
+const char* const skyReflectionFile = "niebo1.bmp";
+const char* const skyDomeFile = "niebo1nrm.bmp";
