@@ -12,7 +12,7 @@
 #include "render/water_draw.h"
 #include "world/world.h"
 
-static void placeLights() {
+void placeLights() {
     static const float light1Position[4] = {0.0f, 13.0f, -20.0f, 0.0f};
     static const float light1Ambient[4] = {0.8f, 0.8f, 0.65f, 1.0f};
     static const float light1Diffuse[4] = {0.95f, 0.95f, 0.9f, 1.0f};

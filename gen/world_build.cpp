@@ -1,8 +1,12 @@
-// Builds a new random world; the GL steps are delegated to render/.
+// Builds a new random world: the plain-data steps here, the GL steps delegated to render/.
+// The order of the steps is the order of the draws, so it must not change.
 #include "gen/world_build.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "gen/terrain.h"
 #include "render/render_state.h"
@@ -10,21 +14,148 @@
 #include "render/tree_draw.h"
 #include "world/world.h"
 
-void computeHalfExtents() {}
+namespace {
 
-void seedGenerator() {}
+constexpr int treeTries = 30; // draws of a spot per tree before it is parked
 
-void calmWater() {}
+int draw(int n) {
+    return std::rand() % n;
+}
 
-void setWaterTunables() {}
+// Reads a decimal whole number that fits 32 unsigned bits; anything else (signs, spaces,
+// fractions, overflow) is refused.
+bool parseSeed(const char* text, unsigned& seed) {
+    if (text[0] == '\0') {
+        return false;
+    }
+    uint64_t value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        value = value * 10 + uint64_t(*p - '0');
+        if (value > UINT32_MAX) {
+            return false;
+        }
+    }
+    seed = unsigned(value);
+    return true;
+}
 
-void placeFleet() {}
+void warnBadSeed(const char* text) {
+    // Each bad value is reported once, so repeated rebuilds do not repeat the same line.
+    static std::string lastWarned;
+    if (lastWarned == text) {
+        return;
+    }
+    lastWarned = text;
+    std::fprintf(stderr,
+                 "selvane: SELVANE_SEED=\"%s\" is not a whole number; seeding from the "
+                 "clock\n",
+                 text);
+}
 
-void freeShells() {}
+void placeTree(World& w, Tree& t) {
+    int gx = 0;
+    int gz = 0;
+    bool land = false;
+    for (int attempt = 0; attempt < treeTries && !land; ++attempt) {
+        gx = draw(w.terrainSize);
+        gz = draw(w.terrainSize);
+        land = w.terrainGrid[gx][gz].height > 0.0f;
+    }
+    if (!land) {
+        // Parked at the terrain's corner; height, size and tilts stay as they were.
+        t.x = 0.0f;
+        t.z = 0.0f;
+        return;
+    }
+    t.y = w.terrainGrid[gx][gz].height;
+    t.scale = float(draw(100) * 0.01 + 0.5);
+    t.tiltX = float(draw(40) - 20);
+    t.tiltZ = float(draw(40) - 20);
+    t.x = gx * w.terrainSpacing;
+    t.z = gz * w.terrainSpacing;
+}
 
-void placeTrees() {}
+} // namespace
+
+void computeHalfExtents() {
+    World& w = world;
+    w.halfWaterX = w.waterSize * 0.5f * w.waterSpacing;
+    w.halfWaterZ = w.waterSize * 0.5f * w.waterSpacing;
+    w.halfTerrainX = w.terrainSize * 0.5f * w.terrainSpacing;
+    w.halfTerrainZ = w.terrainSize * 0.5f * w.terrainSpacing;
+}
+
+void seedGenerator() {
+    const char* text = std::getenv("SELVANE_SEED");
+    unsigned seed = 0;
+    if (text != nullptr && parseSeed(text, seed)) {
+        std::srand(seed);
+        return;
+    }
+    if (text != nullptr && text[0] != '\0') {
+        warnBadSeed(text);
+    }
+    std::srand(unsigned(std::time(nullptr)));
+}
+
+void calmWater() {
+    World& w = world;
+    for (int i = 1; i < w.waterSize; ++i) {
+        for (int j = 1; j < w.waterSize; ++j) {
+            w.waterGrid[i][j].height = 0.0f;
+            w.waterGrid[i][j].velocity = 0.0f;
+        }
+    }
+}
+
+void setWaterTunables() {
+    World& w = world;
+    w.velocityDamping = 0.98f;
+    w.couplingDivisor = 50.0f;
+    w.heightDamping = 0.96f;
+}
+
+void placeFleet() {
+    World& w = world;
+    for (int n = 0; n < w.boatCount; ++n) {
+        Boat& b = w.boats[n];
+        b.kind = draw(2);
+        b.x = float(draw(w.waterSize));
+        b.z = float(draw(w.waterSize));
+        b.y = 0.0f;
+        b.vy = 0.0f;
+        b.speed = float(draw(2) + 0.1);
+        b.heading = 0.0f;
+        b.turnRate = float(draw(8) - 4);
+        b.scale = float(draw(100) * 0.01 + 0.6);
+        b.roll = 0.0f;
+        b.rollRate = 0.0f;
+        b.boomAngle = 0.0f;
+        b.propAngle = 0.0f;
+        b.gunYaw = 180.0f;
+        b.gunPitch = 45.0f;
+    }
+}
+
+void freeShells() {
+    World& w = world;
+    for (int n = 0; n < w.shellSlots; ++n) {
+        w.shells[n].active = 0;
+    }
+}
+
+void placeTrees() {
+    World& w = world;
+    for (int n = 0; n < w.treeCount; ++n) {
+        placeTree(w, w.trees[n]);
+    }
+}
 
 void buildWorldData() {
+    World& w = world;
     computeHalfExtents();
     seedGenerator();
     calmWater();
@@ -32,11 +163,12 @@ void buildWorldData() {
     placeFleet();
     freeShells();
     generateTerrain();
-    world.showNormals = 0;
+    w.showNormals = 0;
     placeTrees();
 }
 
 void buildWorld() {
+    World& w = world;
     computeHalfExtents();
     loadWorldTextures();
     seedGenerator();
@@ -45,7 +177,7 @@ void buildWorld() {
     placeFleet();
     freeShells();
     generateTerrain();
-    world.showNormals = 0;
+    w.showNormals = 0;
     applyFixedRenderState();
     setupLights();
     buildTreeList();

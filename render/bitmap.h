@@ -2,6 +2,7 @@
 // Plain code; no GL here. Every number in a file is treated as hostile.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,30 +21,61 @@ struct BitmapHeader {
     uint32_t sizeImage;   // biSizeImage; 0 means derived
 };
 
-// Decodes the fields of a BitmapInfo of at least 40 bytes.
+// Bytes of a BITMAPINFOHEADER: the least info block the reader accepts.
+constexpr size_t bitmapInfoHeaderBytes = 40;
+// Largest width and height accepted; larger files are rejected before anything is allocated.
+constexpr int32_t bitmapMaxDimension = 16384;
+
+// Decodes the fields of a BitmapInfo; fields beyond the end of a shorter block read as 0.
 BitmapHeader decodeBitmapHeader(const BitmapInfo& info);
 
 // Why a load failed; None on success.
 enum class BitmapError {
     None,
-    CannotOpen,
-    NotBitmap,
-    Truncated,
-    BadHeader,
-    TooLarge,
+    CannotOpen,    // the file could not be opened
+    ReadFailed,    // the file opened but reading it failed
+    NotBitmap,     // the first two bytes are not "BM"
+    Truncated,     // the file ends before its headers, its info block or its pixel data
+    ShortInfo,     // bfOffBits leaves fewer than 40 bytes for the info block
+    BadDimensions, // a width of 0 or less, or a height of 0
+    TooLarge,      // a width or height above bitmapMaxDimension
+    BadImageSize,  // biSizeImage smaller than the rows the conversion reads
+    NoMemory,      // a buffer could not be allocated
+};
+
+// A load failure with the system's reason where there is one.
+struct BitmapStatus {
+    BitmapError error = BitmapError::None;
+    int systemError = 0; // errno of a failed open or read, else 0
 };
 
 const char* describeBitmapError(BitmapError error);
 
-// Reads one file. On success returns the raw pixel data and fills info; on failure returns
-// nothing, leaves info empty and, when error is given, says why. Prints the missing-file
-// message on standard output when the file cannot be opened.
-std::optional<std::vector<uint8_t>> loadBitmap(const std::string& path, BitmapInfo& info,
-                                               BitmapError* error = nullptr);
+// The one line a failed load writes on standard error, without the line break, e.g.
+// `selvane: cannot open "dno2.bmp": No such file or directory`.
+std::string bitmapFailureLine(const char* program, const char* path, const BitmapStatus& status);
 
-// Converts raw pixels to rows of rowBytes bytes of red, green, blue, bottom row first, padding 0.
-// A compressed image or one not of 24 bits gives an all-zero (black) buffer of the same size.
-// Returns nothing when no usable buffer can be made.
+// Reads a whole bitmap file held in memory. On success returns the raw pixel data and fills
+// info; on failure returns nothing, leaves info empty and says why in status.
+std::optional<std::vector<uint8_t>> readBitmap(const uint8_t* data, size_t size, BitmapInfo& info,
+                                               BitmapStatus* status = nullptr);
+
+// Reads one file through readBitmap. Prints the missing-file message on standard output when
+// the file cannot be opened.
+std::optional<std::vector<uint8_t>> loadBitmap(const std::string& path, BitmapInfo& info,
+                                               BitmapStatus* status = nullptr);
+
+// True when the converter turns the image into colours: uncompressed and 24 bits per pixel.
+// Other images convert to black.
+bool bitmapConverts(const BitmapHeader& header);
+
+// Rows of the image: |biHeight|.
+int64_t bitmapRows(const BitmapHeader& header);
+
+// Converts raw pixels to rows of rowBytes bytes of red, green, blue, bottom row first (a
+// top-down file's rows are reversed), padding 0. A compressed image or one not of 24 bits gives
+// an all-zero (black) buffer of the same size. Returns nothing when no usable buffer can be
+// made: a header the reader would reject, too few pixels, or no memory.
 std::optional<std::vector<uint8_t>> bitmapToRgb(const BitmapInfo& info,
                                                 const std::vector<uint8_t>& pixels);
 

@@ -1,4 +1,4 @@
-// Applies the camera placement and its fog to GL.
+// Applies the camera placement and its fog to GL; the placement itself is computed elsewhere.
 #include "render/camera.h"
 
 #include <GL/gl.h>
@@ -8,4 +8,20 @@
 #include "world/variant.h"
 #include "world/world.h"
 
-void setCamera() {}
+void setCamera() {
+    const World& w = world;
+    const CameraView v = computeCameraView(w);
+
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogfv(GL_FOG_COLOR, fogAbove);
+    // The background is opaque; the fog colours' own alpha is for the fog only.
+    glClearColor(fogAbove[0], fogAbove[1], fogAbove[2], 1.0f);
+
+    gluLookAt(v.eye.x, v.eye.y, v.eye.z, v.target.x, v.target.y, v.target.z, 0.0, 1.0, 0.0);
+
+    if (v.underwater) {
+        glFogi(GL_FOG_MODE, GL_EXP);
+        glFogfv(GL_FOG_COLOR, fogBelow);
+        glClearColor(fogBelow[0], fogBelow[1], fogBelow[2], 1.0f);
+    }
+}

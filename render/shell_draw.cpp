@@ -1,4 +1,4 @@
-// Draws the shells.
+// Draws the shells in flight as small dark spheres; reads the World only.
 #include "render/shell_draw.h"
 
 #include <GL/gl.h>
@@ -6,4 +6,28 @@
 
 #include "world/world.h"
 
-void drawShells() {}
+void drawShells() {
+    const World& w = world;
+    static const float shellAmbient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+    static const float shellDiffuse[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+    static const float shellSpecular[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    glPushMatrix();
+    // One material for all shells, set even when none is in flight.
+    glMaterialfv(GL_FRONT, GL_AMBIENT, shellAmbient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, shellDiffuse);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, shellSpecular);
+    glMaterialf(GL_FRONT, GL_SHININESS, 70.0f);
+    for (int n = 0; n < w.shellSlots; ++n) {
+        const Shell& s = w.shells[n];
+        if (s.active != 1) {
+            continue;
+        }
+        glPushMatrix();
+        glTranslatef(s.x * w.waterSpacing - w.halfWaterX, s.y / w.heightScale,
+                     s.z * w.waterSpacing - w.halfWaterZ);
+        glRotatef(s.spin, 1.0f, 0.0f, 0.0f);
+        glutSolidSphere(s.radius, 7, 7);
+        glPopMatrix();
+    }
+    glPopMatrix();
+}

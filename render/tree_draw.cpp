@@ -1,4 +1,5 @@
-// Compiles and draws the tree model.
+// Compiles the tree model into a display list and draws it at every tree; reads the World,
+// changes nothing in it but treeList.
 #include "render/tree_draw.h"
 
 #include <GL/gl.h>
@@ -6,6 +7,69 @@
 
 #include "world/world.h"
 
-void buildTreeList() {}
+namespace {
 
-void drawTrees() {}
+void setMaterial(const float ambient[4], const float diffuse[4], const float specular[4]) {
+    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+}
+
+} // namespace
+
+void buildTreeList() {
+    World& w = world;
+    static const float trunkAmbient[4] = {0.4f, 0.2f, 0.07f, 1.0f};
+    static const float trunkDiffuse[4] = {0.2f, 0.1f, 0.1f, 1.0f};
+    static const float trunkSpecular[4] = {0.2f, 0.15f, 0.1f, 1.0f};
+    static const float crownAmbient[4] = {0.03f, 0.2f, 0.0f, 1.0f};
+    static const float crownDiffuse[4] = {0.02f, 0.4f, 0.0f, 1.0f};
+    static const float crownSpecular[4] = {0.15f, 0.2f, 0.15f, 1.0f};
+
+    // Nothing calls the previous build's list again; deleting it keeps rebuilds from leaking.
+    if (w.treeList != 0) {
+        glDeleteLists(w.treeList, 1);
+    }
+    w.treeList = glGenLists(1);
+    glNewList(w.treeList, GL_COMPILE);
+    glPushMatrix();
+    setMaterial(trunkAmbient, trunkDiffuse, trunkSpecular);
+    glMaterialf(GL_FRONT, GL_SHININESS, 0.0f);
+
+    // GLUT's cone points along +z; turned to point up, it stands on the tree's foot.
+    glPushMatrix();
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    glutSolidCone(0.14, 1.4, 10, 10);
+    glPopMatrix();
+
+    // The crown keeps the trunk's shininess.
+    setMaterial(crownAmbient, crownDiffuse, crownSpecular);
+    glPushMatrix();
+    glTranslatef(0.0f, 1.2f, 0.0f);
+    glScalef(1.0f, 0.5f, 1.0f);
+    glutSolidSphere(0.8, 12, 10);
+    glPopMatrix();
+
+    glPopMatrix();
+    glEndList();
+}
+
+void drawTrees() {
+    const World& w = world;
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glPushMatrix();
+    for (int n = 0; n < w.treeCount; ++n) {
+        const Tree& t = w.trees[n];
+        glPushMatrix();
+        glTranslatef(t.x - w.halfTerrainX, t.y, t.z - w.halfTerrainZ);
+        glScalef(t.scale, t.scale, t.scale);
+        // The tilts turn the model about its foot.
+        glRotatef(t.tiltX, 1.0f, 0.0f, 0.0f);
+        glRotatef(t.tiltZ, 0.0f, 0.0f, 1.0f);
+        glCallList(w.treeList);
+        glPopMatrix();
+    }
+    glPopMatrix();
+    glDisable(GL_CULL_FACE);
+}

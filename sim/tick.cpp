@@ -1,6 +1,9 @@
 // The simulation tick: the phases in their fixed order; no GL here.
 #include "sim/tick.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "sim/boats.h"
 #include "sim/shells.h"
 #include "sim/water.h"
@@ -8,7 +11,8 @@
 
 void stepSimulation() {
     World& w = world;
-    w.frameCount += 1;
+    // After about 497 days of ticks the counter starts again from 0 rather than overflowing.
+    w.frameCount = w.frameCount == std::numeric_limits<int32_t>::max() ? 0 : w.frameCount + 1;
     stepWater();
     clearWaterEdges();
     computeWaterNormals();

@@ -1,1 +1,191 @@
+// The keyboard callbacks, called directly: command keys, held-key flags and their entries.
+// F1 rebuilds the world and needs GL; it is tested in test_gl_keyboard.
 #include <gtest/gtest.h>
+
+#include <GL/glut.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/keyboard.h"
+#include "world/world.h"
+
+namespace {
+
+class KeyboardTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetWorld();
+    }
+
+    // Indices of the keyState entries that are set.
+    static std::vector<int> setEntries() {
+        std::vector<int> set;
+        for (int i = 0; i < keyStateSize; ++i) {
+            if (world.keyState[i] != 0) {
+                set.push_back(i);
+            }
+        }
+        return set;
+    }
+};
+
+TEST_F(KeyboardTest, HeldLettersShareTheUpperCaseEntryWhicheverCase) {
+    struct Case {
+        unsigned char down;
+        unsigned char up;
+        int entry;
+    };
+    const Case cases[] = {
+        {'c', 'C', 323}, {'C', 'c', 323}, {'c', 'c', 323}, {'s', 'S', 339}, {'S', 's', 339},
+        {'x', 'X', 344}, {'X', 'x', 344}, {'z', 'Z', 346}, {'Z', 'z', 346}, {'Z', 'Z', 346},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "down '" << c.down << "' up '" << c.up << "'");
+        resetWorld();
+        onKeyDown(c.down, 0, 0);
+        EXPECT_EQ(setEntries(), std::vector<int>{c.entry});
+        onKeyUp(c.up, 0, 0);
+        EXPECT_TRUE(setEntries().empty());
+    }
+}
+
+TEST_F(KeyboardTest, OtherOrdinaryKeysSetTheirOwnEntryOnly) {
+    struct Case {
+        unsigned char key;
+        int entry;
+    };
+    // The digit 0 is not a camera key; 'a' and 'A' are different keys; 255 is the last entry.
+    const Case cases[] = {{'0', 304}, {'a', 353}, {'A', 321}, {0, 256}, {'\r', 269}, {255, 511}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << int(c.key));
+        resetWorld();
+        onKeyDown(c.key, 0, 0);
+        EXPECT_EQ(setEntries(), std::vector<int>{c.entry});
+        EXPECT_EQ(world.cameraMode, 0);
+        onKeyUp(c.key, 0, 0);
+        EXPECT_TRUE(setEntries().empty());
+    }
+}
+
+TEST_F(KeyboardTest, CommandKeysSetNoFlag) {
+    const unsigned char commands[] = {' ', '1', '2', '3', '4', '5', '6', '7', '8',
+                                      '9', 'W', 'w', 'Q', 'q', 'E', 'e', 'R', 'r'};
+    for (unsigned char key : commands) {
+        SCOPED_TRACE(testing::Message() << "key '" << key << "'");
+        onKeyDown(key, 0, 0);
+        EXPECT_TRUE(setEntries().empty());
+    }
+}
+
+TEST_F(KeyboardTest, DigitsOneToNineChooseCameraModesZeroToEight) {
+    for (unsigned char key = '1'; key <= '9'; ++key) {
+        onKeyDown(key, 0, 0);
+        EXPECT_EQ(world.cameraMode, key - '1') << "key '" << key << "'";
+    }
+    onKeyDown('0', 0, 0);
+    EXPECT_EQ(world.cameraMode, 8);
+}
+
+TEST_F(KeyboardTest, WTogglesTheNormalsOverlayInEitherCase) {
+    struct Case {
+        unsigned char key;
+        int before;
+        int after;
+    };
+    // Any value other than 0 counts as on and turns off.
+    const Case cases[] = {{'W', 0, 1}, {'w', 1, 0}, {'w', 0, 1}, {'W', 7, 0}, {'w', -1, 0}};
+    for (const Case& c : cases) {
+        world.showNormals = c.before;
+        onKeyDown(c.key, 0, 0);
+        EXPECT_EQ(world.showNormals, c.after) << "key '" << c.key << "' from " << c.before;
+    }
+}
+
+TEST_F(KeyboardTest, QAlternatesTheSelectedBoatsKindOnly) {
+    world.boats[0].kind = Sailboat;
+    world.boats[1].kind = Sailboat;
+    onKeyDown('q', 0, 0);
+    EXPECT_EQ(world.boats[0].kind, Motorboat);
+    onKeyDown('Q', 0, 0);
+    EXPECT_EQ(world.boats[0].kind, Sailboat);
+    onKeyDown('Q', 0, 0);
+    EXPECT_EQ(world.boats[0].kind, Motorboat);
+    EXPECT_EQ(world.boats[1].kind, Sailboat);
+}
+
+TEST_F(KeyboardTest, EAndRChangeTheSelectedBoatsScaleWithinLimits) {
+    struct Case {
+        unsigned char key;
+        float before;
+        float after;
+    };
+    const Case cases[] = {
+        {'E', 1.59f, 1.5f},  {'e', 1.48f, 1.5f}, {'E', 1.5f, 1.5f}, {'e', 1.0f, 1.05f},
+        {'R', 1.59f, 1.54f}, {'r', 0.52f, 0.5f}, {'R', 0.5f, 0.5f}, {'r', 0.6f, 0.55f},
+        {'R', 0.3f, 0.5f},   {'E', 0.3f, 0.35f},
+    };
+    for (const Case& c : cases) {
+        world.boats[0].scale = c.before;
+        world.boats[1].scale = c.before;
+        onKeyDown(c.key, 0, 0);
+        EXPECT_NEAR(world.boats[0].scale, c.after, 1e-6f)
+            << "key '" << c.key << "' on " << c.before;
+        EXPECT_EQ(world.boats[1].scale, c.before);
+    }
+}
+
+TEST_F(KeyboardTest, SpaceLaunchesOneShellFromTheSelectedBoat) {
+    world.boats[0].x = 40.0f;
+    world.boats[0].z = 60.0f;
+    world.boats[0].gunYaw = 180.0f;
+    world.boats[0].gunPitch = 45.0f;
+    onKeyDown(' ', 0, 0);
+    int inFlight = 0;
+    for (int s = 0; s < world.shellSlots; ++s) {
+        inFlight += world.shells[s].active;
+    }
+    EXPECT_EQ(inFlight, 1);
+    EXPECT_EQ(world.shells[0].active, 1);
+    EXPECT_EQ(world.shells[0].owner, 0);
+    EXPECT_EQ(world.shells[0].x, 40.0f);
+    EXPECT_EQ(world.shells[0].z, 60.0f);
+}
+
+TEST_F(KeyboardTest, SpecialKeysInRangeAreHeldByTheirCode) {
+    const int codes[] = {
+        GLUT_KEY_LEFT, GLUT_KEY_UP, GLUT_KEY_RIGHT, GLUT_KEY_DOWN, GLUT_KEY_F2, 0, 255};
+    for (int code : codes) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        onSpecialDown(code, 0, 0);
+        EXPECT_EQ(setEntries(), std::vector<int>{code});
+        onSpecialUp(code, 0, 0);
+        EXPECT_TRUE(setEntries().empty());
+    }
+}
+
+TEST_F(KeyboardTest, SpecialUpOfF1ClearsItsEntry) {
+    world.keyState[GLUT_KEY_F1] = 1;
+    onSpecialUp(GLUT_KEY_F1, 0, 0);
+    EXPECT_TRUE(setEntries().empty());
+}
+
+TEST_F(KeyboardTest, SpecialCodesOutsideTheTableAreNotRecorded) {
+    // Every flag set, so a stray write of either value would show.
+    for (int probe : {0, 1}) {
+        std::memset(world.keyState, probe, sizeof world.keyState);
+        uint8_t before[keyStateSize];
+        std::memcpy(before, world.keyState, sizeof before);
+        for (int code : {-1, -256, 256, 300, 511, 512, 100000}) {
+            onSpecialDown(code, 0, 0);
+            onSpecialUp(code, 0, 0);
+        }
+        EXPECT_EQ(std::memcmp(before, world.keyState, sizeof before), 0) << "flags " << probe;
+    }
+}
+
+TEST(KeyboardDeathTest, EscEndsTheProgramWithStatusOne) {
+    EXPECT_EXIT(onKeyDown(27, 0, 0), ::testing::ExitedWithCode(1), "");
+}
+
+} // namespace

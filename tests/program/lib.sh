@@ -1,0 +1,198 @@
+# Shared by the whole-program tests: a private virtual display, programs started in their own
+# working folders, screenshots, keys and polling. Sourced with the build folder as $1; it kills
+# only the processes it started and removes only its own temporary folder (kept for a look when
+# SELVANE_TEST_KEEP is set).
+
+set -euo pipefail
+
+[[ $# -ge 1 && -x "$1/selvane" ]] || { echo "usage: $0 BUILD-FOLDER (holding selvane)" >&2; exit 2; }
+BUILD=$(cd "$1" && pwd)
+IMAGES=(niebo1.bmp dno2.bmp zagiel.bmp drewno.bmp niebo1nrm.bmp niebo.bmp niebonrm.bmp)
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp:print_suppressions=0}
+
+# A sanitizer build runs several times slower, so every deadline stretches with it.
+SLOW=1
+if grep -q '^SELVANE_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then SLOW=4; fi
+
+TMP=$(mktemp -d "${TMPDIR:-/tmp}/selvane-test.XXXXXX")
+STARTED=()
+
+cleanup() {
+    local pid
+    for pid in "${STARTED[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    if [[ -n "${SELVANE_TEST_KEEP:-}" ]]; then echo "kept $TMP"; else rm -rf "$TMP"; fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+note() { echo "-- $*"; }
+
+# wait_until SECONDS COMMAND...: polls the command every tenth of a second until it succeeds;
+# fails once the deadline (stretched for slow builds) has passed.
+wait_until() {
+    local limit=$(($1 * SLOW)) start=$EPOCHREALTIME
+    shift
+    until "$@"; do
+        local now=$EPOCHREALTIME
+        ((${now%.*} - ${start%.*} < limit)) || return 1
+        sleep 0.1
+    done
+}
+
+# Starts a private Xvfb on the first free display and points DISPLAY at it. The long
+# auto-repeat delay gives one press and one release per held key.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -ardelay 60000 -nolisten tcp \
+        3>"$TMP/display" >"$TMP/xvfb.log" 2>&1 &
+    STARTED+=($!)
+    wait_until 30 grep -q '^[0-9]' "$TMP/display" || fail "Xvfb did not start: $(cat "$TMP/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$TMP/display")"
+}
+
+# make_folder NAME [IMAGE...]: a fresh working folder holding copies of the image files (all
+# seven when none are named); prints its path.
+make_folder() {
+    local dir="$TMP/$1" image
+    shift
+    mkdir -p "$dir"
+    local wanted=("$@")
+    ((${#wanted[@]})) || wanted=("${IMAGES[@]}")
+    for image in "${wanted[@]}"; do
+        [[ -f "$BUILD/$image" ]] || fail "the build has not made $image"
+        cp "$BUILD/$image" "$dir/"
+    done
+    echo "$dir"
+}
+
+# start_program TAG FOLDER PROGRAM [NAME]: starts the program in the folder, invoked as NAME
+# (default PROGRAM), as a user would start it there. Its pid, standard output, standard error
+# and, once it has ended, exit status go to $TMP/TAG.{pid,out,err,rc}.
+start_program() {
+    local tag=$1 dir=$2 program=$3 name=${4:-$3}
+    rm -f "$TMP/$tag".{pid,out,err,rc}
+    (
+        cd "$dir"
+        set +e
+        (
+            echo "$BASHPID" >"$TMP/$tag.pid.new"
+            mv "$TMP/$tag.pid.new" "$TMP/$tag.pid"
+            exec -a "$name" "$BUILD/$program"
+        ) >"$TMP/$tag.out" 2>"$TMP/$tag.err" </dev/null
+        echo $? >"$TMP/$tag.rc.new"
+        mv "$TMP/$tag.rc.new" "$TMP/$tag.rc"
+    ) 2>/dev/null &
+    wait_until 10 test -s "$TMP/$tag.pid" || fail "$program did not start"
+    STARTED+=("$(cat "$TMP/$tag.pid")")
+}
+
+program_pid() { cat "$TMP/$1.pid"; }
+has_ended() { [[ -s "$TMP/$1.rc" ]]; }
+exit_status() { cat "$TMP/$1.rc"; }
+program_out() { cat "$TMP/$1.out"; }
+program_err() { cat "$TMP/$1.err"; }
+
+# wait_exit TAG SECONDS: waits for the program to end; fails when it does not.
+wait_exit() {
+    wait_until "$2" has_ended "$1" || fail "$1 still running after $2 s"
+}
+
+# A sanitizer report or a signal is a crash whatever else the test expects.
+check_no_crash() {
+    local tag=$1
+    if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:|UndefinedBehaviorSanitizer' "$TMP/$tag.err"; then
+        fail "$tag: sanitizer report: $(head -c 3000 "$TMP/$tag.err")"
+    fi
+    if has_ended "$tag" && (($(exit_status "$tag") >= 128)); then
+        fail "$tag: ended by signal, status $(exit_status "$tag"): $(head -c 2000 "$TMP/$tag.err")"
+    fi
+}
+
+# find_window TITLE: waits for a window with exactly this title and prints its id.
+find_window() {
+    local title=$1 id=""
+    local pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$+?(){}|/]/\\&/g')\$"
+    window_id() { id=$(xdotool search --name "$pattern" 2>/dev/null | head -n 1) && [[ -n "$id" ]]; }
+    wait_until 30 window_id || fail "no window titled '$title'"
+    echo "$id"
+}
+
+# focus WINDOW: gives the window the keyboard focus (there is no window manager).
+focus() {
+    timeout $((10 * SLOW)) xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
+}
+
+# shot WINDOW FILE: the window's current picture as a PNG.
+shot() {
+    xwd -id "$1" -silent | convert xwd:- -alpha off png:"$2"
+}
+
+# differing PNG PNG: the number of pixels that differ between two pictures.
+differing() {
+    compare -metric AE "$1" "$2" null: 2>&1 | sed 's/[^0-9].*//' || true
+}
+
+# colours PNG: the number of distinct colours in the picture.
+colours() { convert "$1" -format '%k' info:; }
+
+# pixel PNG X Y: the pixel's red, green and blue, 0 to 255, separated by spaces.
+pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+
+# near "R G B" "R G B" TOLERANCE: true when every channel is within the tolerance.
+near() {
+    local a=($1) b=($2) i
+    for i in 0 1 2; do
+        local d=$((a[i] - b[i]))
+        ((d < 0)) && d=$((-d))
+        ((d <= $3)) || return 1
+    done
+}
+
+# wait_drawn WINDOW FILE: waits for a picture that is not blank (more than a few colours).
+wait_drawn() {
+    drawn() { shot "$1" "$2" && (($(colours "$2") > 50)); }
+    wait_until 60 drawn "$1" "$2" || fail "window $1 shows no picture"
+}
+
+# wait_change WINDOW BEFORE AFTER [PIXELS]: waits for a picture that differs from BEFORE in
+# more than PIXELS pixels (default 500), leaving it in AFTER.
+wait_change() {
+    local limit=${4:-500}
+    changed() { shot "$1" "$3" && (($(differing "$2" "$3") > limit)); }
+    wait_until 30 changed "$1" "$2" "$3"
+}
+
+# wait_frames WINDOW N: waits until the window has shown N new pictures, so that keys sent
+# before have been handled and drawn.
+wait_frames() {
+    local i
+    shot "$1" "$TMP/frames.png"
+    for ((i = 0; i < $2; i++)); do
+        wait_change "$1" "$TMP/frames.png" "$TMP/frames.next.png" 0 || fail "window $1 stopped drawing"
+        mv "$TMP/frames.next.png" "$TMP/frames.png"
+    done
+}
+
+# key KEY...: key presses to the focused window.
+key() { xdotool key --delay 30 "$@"; }
+
+# rss PID: resident memory in kB.
+rss() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+
+# view_change PNG PNG: how far apart two pictures are in layout, as a root-mean-square error
+# from 0 to 1000 of small copies; ripples and glints count for little, a new view or an
+# overlay for much.
+view_change() {
+    convert "$1" -resize 60x40! png:"$TMP/small-a.png"
+    convert "$2" -resize 60x40! png:"$TMP/small-b.png"
+    compare -metric RMSE "$TMP/small-a.png" "$TMP/small-b.png" null: 2>&1 |
+        sed -n 's/.*(\([0-9.e-]*\)).*/\1/p' | awk '{printf "%d\n", $1 * 1000}'
+}
