@@ -213,6 +213,18 @@ void heel(Boat& b) {
     if (b.roll < -180.0f) {
         b.roll += 360.0f;
     }
+    // A boat flung by collisions can turn more than a full circle in one tick; one wrap does not
+    // bring that back into -180 .. 180, so the rest of the whole turns is taken off here.
+    if (!(std::abs(b.roll) <= 180.0f)) {
+        b.roll = std::remainder(b.roll, 360.0f);
+    }
+}
+
+// A collision pushes the two drifts apart, so boats that stay in contact (held together at a
+// border or a corner) gain drift without limit. No drift can usefully exceed the width of the
+// sea, which the border bounce brings a boat back from anyway.
+float limitDrift(float v, float limit) {
+    return std::fmax(-limit, std::fmin(v, limit));
 }
 
 // Boat b against every other boat as it stands now; only b is moved, the other boat's drift is
@@ -241,6 +253,11 @@ void collide(World& w, int bi) {
         b.vz += 0.5f * (b.vz - other.vz);
         other.vx -= 0.5f * (b.vx - other.vx);
         other.vz -= 0.5f * (b.vz - other.vz);
+        const float limit = float(w.waterSize);
+        b.vx = limitDrift(b.vx, limit);
+        b.vz = limitDrift(b.vz, limit);
+        other.vx = limitDrift(other.vx, limit);
+        other.vz = limitDrift(other.vz, limit);
     }
 }
 

@@ -2,35 +2,73 @@
 // No GL here.
 #include "sim/water.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "math/vec3.h"
 #include "world/world.h"
 
+namespace {
+
+// Rows coupled side by side; see stepWater.
+constexpr int rowsPerBand = 4;
+
+// The neighbour coupling of one cell, from its velocity after the ripple: the four height
+// differences added one at a time in a fixed order, then the height moved and both damped.
+inline void coupleCell(World& w, int r, int c, float divisor, float velocityDamping,
+                       float heightDamping) {
+    WaterCell& cell = w.waterGrid[r][c];
+    const float h = cell.height;
+    float v = cell.velocity;
+    v += (w.waterGrid[r][c + 1].height - h) / divisor;
+    v += (w.waterGrid[r][c - 1].height - h) / divisor;
+    v += (w.waterGrid[r + 1][c].height - h) / divisor;
+    v += (w.waterGrid[r - 1][c].height - h) / divisor;
+    cell.height = (h + v) * heightDamping;
+    cell.velocity = v * velocityDamping;
+}
+
+} // namespace
+
 void stepWater() {
     World& w = world;
     const int n = w.waterSize;
-    const float divisor = w.couplingDivisor;
-    const float velocityDamping = w.velocityDamping;
-    const float heightDamping = w.heightDamping;
-    // One grid, updated in place: the left and upper neighbours already hold this tick's values.
-    for (int r = 1; r <= n - 2; ++r) {
-        for (int c = 1; c <= n - 2; ++c) {
+    const int last = n - 2;
+
+    // Ripples and shade, row by row from the top left. Whether a cell is calm enough for a
+    // ripple depends only on its own height and velocity from before the step, which no other
+    // cell's update changes, so taking the draws in a pass of their own consumes the generator
+    // in exactly the order of a cell-by-cell update.
+    for (int r = 1; r <= last; ++r) {
+        for (int c = 1; c <= last; ++c) {
             WaterCell& cell = w.waterGrid[r][c];
-            const float h = cell.height;
-            float v = cell.velocity;
-            if (std::abs(h) <= 0.05f && std::abs(v) <= 0.02f) {
+            if (std::abs(cell.height) <= 0.05f && std::abs(cell.velocity) <= 0.02f) {
                 if (std::rand() % 100 == 0) {
-                    v = v + 0.125f * float(std::rand() % 2) - 0.0625f;
+                    cell.velocity = cell.velocity + 0.125f * float(std::rand() % 2) - 0.0625f;
                 }
             }
             cell.shade = 1.0f;
-            v += (w.waterGrid[r][c + 1].height - h) / divisor;
-            v += (w.waterGrid[r][c - 1].height - h) / divisor;
-            v += (w.waterGrid[r + 1][c].height - h) / divisor;
-            v += (w.waterGrid[r - 1][c].height - h) / divisor;
-            cell.height = (h + v) * heightDamping;
-            cell.velocity = v * velocityDamping;
+        }
+    }
+
+    // Coupling, in place: a cell sees its left and upper neighbours already updated in this
+    // step and its right and lower neighbours not yet. Each row is one long dependency chain,
+    // so a band of rows is walked on a slant, every row one column behind the row above it:
+    // each cell still finds its neighbours in exactly those states, and the chains of the
+    // band's rows run side by side.
+    const float divisor = w.couplingDivisor;
+    const float velocityDamping = w.velocityDamping;
+    const float heightDamping = w.heightDamping;
+    for (int top = 1; top <= last; top += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, last - top + 1);
+        for (int front = 1; front <= last + rows - 1; ++front) {
+            for (int k = 0; k < rows; ++k) {
+                const int c = front - k;
+                if (c >= 1 && c <= last) {
+                    coupleCell(w, top + k, c, divisor, velocityDamping, heightDamping);
+                }
+            }
         }
     }
 }
@@ -54,15 +92,36 @@ void computeWaterNormals() {
     World& w = world;
     const int n = w.waterSize;
     const float heightScale = w.heightScale;
-    // The neighbour at index n is past the range in use and holds height 0.
+    // One row at a time through plain arrays, so the divisions and square roots of neighbouring
+    // cells can run side by side. The arithmetic is crossNormalized((0, dZ, 1), (1, dX, 0))
+    // written out term by term, so every normal is bit for bit the same.
+    float dX[gridCapacity];
+    float dZ[gridCapacity];
+    float nx[gridCapacity];
+    float ny[gridCapacity];
+    float nz[gridCapacity];
     for (int r = 1; r <= n - 1; ++r) {
+        // The neighbour at index n is past the range in use and holds height 0.
         for (int c = 1; c <= n - 1; ++c) {
-            WaterCell& cell = w.waterGrid[r][c];
-            const float dX = (w.waterGrid[r + 1][c].height - cell.height) / heightScale;
-            const float dZ = (w.waterGrid[r][c + 1].height - cell.height) / heightScale;
-            const Vec3 alongColumn = {0.0f, dZ, 1.0f};
-            const Vec3 alongRow = {1.0f, dX, 0.0f};
-            crossNormalized(alongColumn, alongRow, cell.normal);
+            const float h = w.waterGrid[r][c].height;
+            dX[c] = (w.waterGrid[r + 1][c].height - h) / heightScale;
+            dZ[c] = (w.waterGrid[r][c + 1].height - h) / heightScale;
+        }
+        for (int c = 1; c <= n - 1; ++c) {
+            // (0, dZ, 1) x (1, dX, 0).
+            const float cx = dZ[c] * 0.0f - dX[c] * 1.0f;
+            const float cy = 1.0f * 1.0f - 0.0f * 0.0f;
+            const float cz = 0.0f * dX[c] - 1.0f * dZ[c];
+            double length = std::sqrt(double(cx) * cx + double(cy) * cy + double(cz) * cz);
+            if (length == 0.0) {
+                length = 1.0;
+            }
+            nx[c] = float(cx / length);
+            ny[c] = float(cy / length);
+            nz[c] = float(cz / length);
+        }
+        for (int c = 1; c <= n - 1; ++c) {
+            w.waterGrid[r][c].normal = {nx[c], ny[c], nz[c]};
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 #include "app/program.h"
 
@@ -18,6 +19,15 @@ void ensureGlContext() {
                                                       "starts a virtual one)";
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        // Mesa unloads its software driver at exit before the leak checker runs, which leaves
+        // the driver's own never-freed allocations without names to suppress them by. Keeping
+        // the library loaded for good lets tests/lsan.supp name it.
+        for (const char* driver :
+             {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"}) {
+            if (dlopen(driver, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) {
+                break;
+            }
+        }
         int argc = 1;
         char name[] = "selvane-gl-test";
         char* argv[] = {name, nullptr};

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -127,6 +129,23 @@ TEST_F(GlWorld, BuildSetsTheFixedRenderState) {
     EXPECT_EQ(stateDisciplineViolations(), "");
     EXPECT_TRUE(glIsList(world.treeList));
     EXPECT_EQ(glErrorNow(), unsigned(GL_NO_ERROR));
+}
+
+// The plain-data build and the full build make the same world from the same seed.
+TEST_F(GlWorld, FullBuildAndDataBuildAgree) {
+    World& w = world;
+    w.showNormals = 1;
+    buildWorldData();
+    auto data = std::make_unique<World>(w);
+    w.showNormals = 1;
+    buildWorld();
+    EXPECT_EQ(0, std::memcmp(data->boats, w.boats, sizeof w.boats));
+    EXPECT_EQ(0, std::memcmp(data->terrainGrid, w.terrainGrid, sizeof w.terrainGrid));
+    EXPECT_EQ(0, std::memcmp(data->trees, w.trees, sizeof w.trees));
+    EXPECT_EQ(0, std::memcmp(data->waterGrid, w.waterGrid, sizeof w.waterGrid));
+    EXPECT_EQ(data->halfTerrainX, w.halfTerrainX);
+    EXPECT_EQ(data->halfWaterZ, w.halfWaterZ);
+    EXPECT_EQ(w.showNormals, 0);
 }
 
 // Each drawing step leaves the discipline, the stacks and its documented last material behind.

@@ -30,6 +30,9 @@ find "$artifacts" -maxdepth 1 -type f -delete
 log=$build/fuzz.log
 rm -f "$build"/fuzz-*.log
 
+# UBSan reports would otherwise be printed and passed over; make each one a crash.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
 status=0
 (
     cd "$build"
@@ -48,6 +51,9 @@ echo "fuzz_bitmap: ${seconds}s, ${execs} executions; last status: ${last:-none}"
 echo "corpus: $(find "$corpus" -type f | wc -l) files in $corpus; log: $log"
 
 findings=$(find "$artifacts" -maxdepth 1 -type f | wc -l)
+if grep -q -h 'runtime error' "${logs[@]}"; then
+    findings=$((findings + 1))
+fi
 if [[ $status -ne 0 || $findings -ne 0 ]]; then
     echo "fuzz_bitmap found a problem (exit $status, $findings files in $artifacts):" >&2
     grep -h -E 'ERROR|SUMMARY|deadly signal|Test unit written' "${logs[@]}" | head -n 20 >&2 || true

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         SoakFigures figures;
         std::string fault;
         for (long long t = 0; t < ticks && fault.empty(); ++t) {
-            fault = soakTick(actions, t % 100 == 0 || t == ticks - 1, figures);
+            fault = soakTick(actions, t % 100 == 0 || t == ticks - 1, false, figures);
         }
         std::printf(
             "seed %u: %lld ticks, %lld shots, %lld key changes, %lld ticks with a boat "

@@ -10,6 +10,7 @@
 #include "gen/world_build.h"
 #include "sim/boats.h"
 #include "sim/shells.h"
+#include "sim/tick.h"
 #include "sim/water.h"
 #include "world/world.h"
 
@@ -177,30 +178,35 @@ void prepareSoakWorld(unsigned seed) {
     buildWorldData();
 }
 
-std::string soakTick(std::mt19937& actions, bool checkWaterNow, SoakFigures& figures) {
+std::string soakTick(std::mt19937& actions, bool checkWaterNow, bool wholeTick,
+                     SoakFigures& figures) {
     World& w = world;
     act(w, actions, figures);
 
-    w.frameCount = w.frameCount == std::numeric_limits<int32_t>::max() ? 0 : w.frameCount + 1;
-    stepWater();
-    clearWaterEdges();
-    computeWaterNormals();
-    if (w.selectedBoat >= 0) {
-        applyHeldKeys();
-    }
-    for (int index = 0; index < w.boatCount; ++index) {
-        moveBoat(index);
-        std::string fault = checkAfterBorder(w, index);
-        if (!fault.empty()) {
-            return fault;
+    if (wholeTick) {
+        stepSimulation();
+    } else {
+        w.frameCount = w.frameCount == std::numeric_limits<int32_t>::max() ? 0 : w.frameCount + 1;
+        stepWater();
+        clearWaterEdges();
+        computeWaterNormals();
+        if (w.selectedBoat >= 0) {
+            applyHeldKeys();
         }
-        settleBoat(index);
-        fault = checkAfterSettle(w, index);
-        if (!fault.empty()) {
-            return fault;
+        for (int index = 0; index < w.boatCount; ++index) {
+            moveBoat(index);
+            std::string fault = checkAfterBorder(w, index);
+            if (!fault.empty()) {
+                return fault;
+            }
+            settleBoat(index);
+            fault = checkAfterSettle(w, index);
+            if (!fault.empty()) {
+                return fault;
+            }
         }
+        stepShells();
     }
-    stepShells();
     figures.ticks += 1;
 
     bool outside = false;

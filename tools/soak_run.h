@@ -21,8 +21,9 @@ struct SoakFigures {
 // Resets the World to its program-start values and builds a world from this seed.
 void prepareSoakWorld(unsigned seed);
 
-// One tick with the phases in the order of stepSimulation, the boats taken step by step so
-// that each boat is checked right after its border step. Before the tick, now and then, fires
-// the selected boat's gun, presses or releases a held key, or changes the selected boat's kind
-// or size as the command keys do. Returns an empty string, or the first violation found.
-std::string soakTick(std::mt19937& actions, bool checkWater, SoakFigures& figures);
+// One tick. With wholeTick false the phases run in the order of stepSimulation, the boats
+// taken step by step so that each boat is checked right after its border step; with wholeTick
+// true stepSimulation runs and only the checks after the tick are made. Before the tick, now and
+// then, fires the selected boat's gun, presses or releases a held key, or changes the selected
+// boat's kind or size as the command keys do. Returns an empty string, or the first violation.
+std::string soakTick(std::mt19937& actions, bool checkWater, bool wholeTick, SoakFigures& figures);

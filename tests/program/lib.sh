@@ -135,7 +135,7 @@ shot() {
 
 # differing PNG PNG: the number of pixels that differ between two pictures.
 differing() {
-    compare -metric AE "$1" "$2" null: 2>&1 | sed 's/[^0-9].*//' || true
+    { compare -metric AE "$1" "$2" null: 2>&1 || true; } | sed 's/[^0-9].*//'
 }
 
 # colours PNG: the number of distinct colours in the picture.
@@ -187,12 +187,27 @@ key() { xdotool key --delay 30 "$@"; }
 # rss PID: resident memory in kB.
 rss() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
-# view_change PNG PNG: how far apart two pictures are in layout, as a root-mean-square error
-# from 0 to 1000 of small copies; ripples and glints count for little, a new view or an
-# overlay for much.
+# view_change PNG PNG [SIZE]: how far apart two pictures are in layout, as a root-mean-square
+# error from 0 to 1000 of small copies (default 12x8 pixels); ripples and glints count for
+# little, a new view or an overlay for much.
 view_change() {
-    convert "$1" -resize 60x40! png:"$TMP/small-a.png"
-    convert "$2" -resize 60x40! png:"$TMP/small-b.png"
-    compare -metric RMSE "$TMP/small-a.png" "$TMP/small-b.png" null: 2>&1 |
+    local size=${3:-12x8}
+    convert "$1" -resize "$size!" png:"$TMP/small-a.png"
+    convert "$2" -resize "$size!" png:"$TMP/small-b.png"
+    { compare -metric RMSE "$TMP/small-a.png" "$TMP/small-b.png" null: 2>&1 || true; } |
         sed -n 's/.*(\([0-9.e-]*\)).*/\1/p' | awk '{printf "%d\n", $1 * 1000}'
+}
+
+# count_where PNG CONDITION: the number of pixels for which the awk condition on r, g and b
+# (0 to 255) holds.
+count_where() {
+    convert "$1" -depth 8 rgb:- | od -An -v -tu1 -w3 |
+        awk "{ r = \$1; g = \$2; b = \$3 } $2 { n++ } END { print n + 0 }"
+}
+# The normals overlay: pixels plainly green.
+greens() { count_where "$1" 'g > r + 40 && g > b + 40'; }
+# colour_count PNG "R G B": the number of pixels within 2 of the colour in every channel.
+colour_count() {
+    local c=($2)
+    count_where "$1" "r - ${c[0]} <= 2 && ${c[0]} - r <= 2 && g - ${c[1]} <= 2 && ${c[1]} - g <= 2 && b - ${c[2]} <= 2 && ${c[2]} - b <= 2"
 }

@@ -1,0 +1,70 @@
+# The command keys as a user presses them: every camera key changes the view, W shows and
+# hides the normals overlay, F1 builds a new world, space fires.
+source "$(dirname "$0")/lib.sh"
+start_display
+dir=$(make_folder run)
+start_program main "$dir" selvane
+win=$(find_window selvane)
+wait_drawn "$win" "$TMP/start.png"
+focus "$win"
+
+# view_after KEY FILE [FILE2]: presses the key and keeps the next pictures it draws.
+view_after() {
+    key "$1"
+    wait_frames "$win" 2
+    shot "$win" "$2"
+    if (($# > 2)); then
+        wait_frames "$win" 1
+        shot "$win" "$3"
+    fi
+}
+
+note "each camera key changes the view"
+# Camera 9 looks straight down on the boat: no sky, no horizon, unlike every other view but
+# the orbit's high point, so a key that changes nothing stands out against the ripples and the
+# boat's own motion. The orbit (5) is measured against the fixed view under water (1).
+for k in 1 2 3 4 5 6 7 8 9; do
+    reference=9
+    ((k == 5)) && reference=1
+    ((k == 9)) && reference=8
+    view_after "$reference" "$TMP/before1.png" "$TMP/before2.png"
+    view_after "$k" "$TMP/view$k.png"
+    noise=$(view_change "$TMP/before1.png" "$TMP/before2.png")
+    change=$(view_change "$TMP/before2.png" "$TMP/view$k.png")
+    note "key $k: change $change from camera $reference, against $noise between its frames"
+    ((change >= 60 && change * 2 > noise * 3)) || fail "key $k does not change the view"
+done
+
+note "W shows the normals overlay and W again hides it"
+wait_frames "$win" 1
+shot "$win" "$TMP/plain.png"
+view_after w "$TMP/normals.png"
+view_after w "$TMP/hidden.png"
+plain=$(greens "$TMP/plain.png") shown=$(greens "$TMP/normals.png") hidden=$(greens "$TMP/hidden.png")
+note "green pixels: $plain before, $shown with the overlay, $hidden after"
+((shown > 2000 && shown > 5 * plain && shown > 5 * hidden)) || fail "W does not toggle the overlay"
+
+note "F1 builds a new world"
+# Camera 1 is fixed under water; the seabed's dunes fill its lower half. The world build seeds
+# from the clock in seconds, so F1 waits for the next second after the start.
+view_after 1 "$TMP/world1a.png" "$TMP/world1b.png"
+started=$(date -r "$TMP/main.pid" +%s)
+wait_until 5 test "$(date +%s)" -gt "$started"
+view_after F1 "$TMP/world2.png"
+noise=$(view_change "$TMP/world1a.png" "$TMP/world1b.png" 60x40)
+change=$(view_change "$TMP/world1b.png" "$TMP/world2.png" 60x40)
+note "F1: change $change against $noise between frames"
+((change > 3 * noise + 20)) || fail "F1 does not give a new world ($change, noise $noise)"
+
+note "space fires: many shots in a row and the program keeps drawing"
+view_after 2 "$TMP/chase.png"
+for i in $(seq 25); do key space; done
+wait_frames "$win" 5
+check_no_crash main
+has_ended main && fail "selvane ended while firing"
+
+key Escape
+wait_exit main 10
+check_no_crash main
+[[ "$(exit_status main)" == 1 ]] || fail "Esc gave status $(exit_status main)"
+echo "keys: all checks passed"

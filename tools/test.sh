@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: the default build, then the same suite built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzz run of the bitmap reader.
+# --quick runs the default build's suite only. Exits non-zero when anything fails.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+quick=0
+for arg in "$@"; do
+    case $arg in
+        --quick) quick=1 ;;
+        -h | --help)
+            echo "usage: tools/test.sh [--quick]"
+            exit 0
+            ;;
+        *)
+            echo "error: unknown option $arg (usage: tools/test.sh [--quick])" >&2
+            exit 2
+            ;;
+    esac
+done
+
+source "$repo/tools/packages.sh"
+packages=("${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}")
+((quick)) || packages+=("${FUZZ_PACKAGES[@]}")
+need_packages "${packages[@]}"
+cd "$repo"
+
+# The GL tests need a display; the whole-program tests start their own.
+xvfb=""
+trap '[[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null; true' EXIT
+if [[ -z "${DISPLAY:-}" ]] || { [[ $DISPLAY =~ ^(unix)?:([0-9]+) ]] && ! [[ -S /tmp/.X11-unix/X${BASH_REMATCH[2]} ]]; }; then
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -ardelay 60000 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do grep -q '^[0-9]' "$display_file" && break; sleep 0.1; done
+    grep -q '^[0-9]' "$display_file" || { echo "error: Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=":$(head -n 1 "$display_file")"
+    rm -f "$display_file"
+    echo "Using a virtual display $DISPLAY for the GL tests"
+fi
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+
+results=()
+failed=0
+start=$SECONDS
+
+# stage NAME COMMAND...: runs one stage, records how it went and how long it took.
+stage() {
+    local name=$1 began=$SECONDS
+    shift
+    echo
+    echo "=== $name"
+    if "$@"; then
+        results+=("passed  $name ($((SECONDS - began)) s)")
+    else
+        results+=("FAILED  $name ($((SECONDS - began)) s)")
+        failed=1
+        return 1
+    fi
+}
+
+suite() {
+    local preset=$1
+    stage "$preset build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset" &&
+        stage "$preset tests" ctest --preset "$preset" || true
+}
+
+suite default
+if ((!quick)); then
+    suite asan
+    if [[ -x tools/fuzz.sh ]]; then
+        stage "fuzz bitmap reader 60 s" tools/fuzz.sh 60 || true
+    else
+        results+=("skipped fuzz run (tools/fuzz.sh not present)")
+    fi
+fi
+
+echo
+echo "=== Summary"
+printf '  %s\n' "${results[@]}"
+if ((failed)); then
+    echo "TESTS FAILED after $((SECONDS - start)) s"
+    exit 1
+fi
+echo "ALL PASSED after $((SECONDS - start)) s"
