@@ -75,13 +75,13 @@ for program in selvane selvane-overcast selvane-altsky; do
     close_program "$program"
 done
 montage "$TMP/selvane.png" "$TMP/selvane-overcast.png" "$TMP/selvane-altsky.png" \
-    -resize 300x200 -tile 3x1 -geometry +2+2 png:"$TMP/programs-sheet.png"
-convert "$TMP/programs-sheet.png" -colors 128 -strip png:"$docs/programs.png"
+    -resize 200x133 -tile 3x1 -geometry +2+2 png:"$TMP/programs-sheet.png"
+convert "$TMP/programs-sheet.png" -depth 8 +dither -colors 64 -strip png:"$docs/programs.png"
 
 echo "The contact sheet"
 montage "$TMP"/camera-{1,2,3,4,5,6,7,8,9}.png "$TMP/normals.png" "$TMP/shell.png" "$TMP/boat-kind-b.png" \
-    -resize 200x133 -tile 4x3 -geometry +2+2 png:"$TMP/contact-sheet.png"
-convert "$TMP/contact-sheet.png" -colors 128 -strip png:"$docs/contact-sheet.png"
+    -resize 160x107 -tile 4x3 -geometry +2+2 png:"$TMP/contact-sheet.png"
+convert "$TMP/contact-sheet.png" -depth 8 +dither -colors 64 -strip png:"$docs/contact-sheet.png"
 
 du -ch "$docs"/*.png | tail -n 1
 echo "Pictures written to $docs"

@@ -345,8 +345,9 @@ bool writePictures(const std::string& dir) {
     ok = writePicture(dir + "/dno2.bmp", sand(512, 3)) && ok;
     ok = writePicture(dir + "/zagiel.bmp", canvas(256, 4)) && ok;
     ok = writePicture(dir + "/drewno.bmp", wood(256, 5)) && ok;
-    ok = writePicture(dir + "/niebonrm.bmp", tilingSky(512, {238, 138, 86}, {168, 92, 128},
-                                                       {255, 216, 150}, {150, 86, 120}, 0.5f, 6)) &&
+    ok = writePicture(dir + "/niebonrm.bmp",
+                      tilingSky(512, {246, 168, 98}, {206, 104, 122}, {255, 232, 196},
+                                {150, 92, 136}, 0.46f, 11)) &&
          ok;
     ok = writePicture(dir + "/niebo.bmp",
                       reflectionSky(256, {96, 84, 156}, {240, 150, 100}, {255, 196, 120},

@@ -12,6 +12,8 @@ export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp:print_suppressions=0}
+# Leaks kept by Mesa are matched by the library they came through, which only a full stack shows.
+LSAN_OPTIONS+=:fast_unwind_on_malloc=0
 
 # A sanitizer build runs several times slower, so every deadline stretches with it.
 SLOW=1
