@@ -8,12 +8,16 @@
 #include <cmath>
 
 #include "render/textures.h"
+#include "render/view_read.h"
+#include "render/view_volume.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr float skirtStep = 50.0f; // world units per skirt step
 constexpr int skirtSteps = 30;     // skirt steps on every side of the grid
+constexpr int maxPoints = gridCapacity + 2 * skirtSteps; // surface points per side at most
+constexpr int runJoinGap = 2; // hidden quads worth drawing rather than starting a new draw
 
 struct SurfacePoint {
     float height; // world y
@@ -26,6 +30,64 @@ SurfacePoint surfacePoint(const World& w, int a, int b) {
     }
     const WaterCell& c = w.waterGrid[a][b];
     return {c.height / w.heightScale, c.normal};
+}
+
+struct Rgba {
+    float c[4];
+};
+
+// The colour of the vertex pair at (a, b): the shade of that point, or plain outside the grid.
+Rgba pairColour(const World& w, int a, int b) {
+    const float shade = waterPointInside(a, b, w.waterSize) ? w.waterGrid[a][b].shade : 1.0f;
+    return {{0.28f * shade, 0.33f * shade, 1.0f * shade, 0.45f}};
+}
+
+struct SurfaceVertex {
+    float color[4];
+    float normal[3];
+    float position[3];
+};
+
+SurfaceVertex surfaceVertex(const World& w, int a, int b, const Rgba& colour) {
+    const int n = w.waterSize;
+    const SurfacePoint p = surfacePoint(w, a, b);
+    return {{colour.c[0], colour.c[1], colour.c[2], colour.c[3]},
+            {p.normal.x, p.normal.y, p.normal.z},
+            {waterSkirtCoordinate(a, n, w.waterSpacing, w.halfWaterX), p.height,
+             waterSkirtCoordinate(b, n, w.waterSpacing, w.halfWaterZ)}};
+}
+
+// Per frame: the outcode of every surface point, [a + skirtSteps][b + skirtSteps]; one strip's
+// vertices, refilled for each run (GL copies client arrays when a draw is made); the runs.
+uint8_t surfaceCodes[maxPoints + 1][maxPoints];
+SurfaceVertex stripVertices[2 * maxPoints];
+StripRun stripRuns[maxPoints / 2 + 1];
+
+void computeSurfaceCodes(const World& w, const ViewVolume& view) {
+    const int n = w.waterSize;
+    const int points = n + 2 * skirtSteps;
+    for (int row = 0; row <= points; ++row) {
+        const int a = row - skirtSteps;
+        const float x = waterSkirtCoordinate(a, n, w.waterSpacing, w.halfWaterX);
+        for (int col = 0; col < points; ++col) {
+            const int b = col - skirtSteps;
+            surfaceCodes[row][col] =
+                cullHiddenGeometry
+                    ? outcode(view, x, surfacePoint(w, a, b).height,
+                              waterSkirtCoordinate(b, n, w.waterSpacing, w.halfWaterZ))
+                    : 0;
+        }
+    }
+}
+
+// The vertex pairs of one run of strip a: A at (a, b), then B at (a + 1, b), one colour each.
+void fillSurfaceRun(const World& w, int a, const StripRun& run) {
+    for (int p = run.firstPair; p < run.firstPair + run.pairCount; ++p) {
+        const int b = p - skirtSteps;
+        const Rgba colour = pairColour(w, a, b);
+        stripVertices[2 * p] = surfaceVertex(w, a, b, colour);
+        stripVertices[2 * p + 1] = surfaceVertex(w, a + 1, b, colour);
+    }
 }
 
 } // namespace
@@ -72,23 +134,35 @@ void drawWater() {
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
     glMaterialf(GL_FRONT, GL_SHININESS, 50.0f);
 
-    for (int a = -skirtSteps; a < n + skirtSteps; ++a) {
-        const float xa = waterSkirtCoordinate(a, n, w.waterSpacing, w.halfWaterX);
-        const float xb = waterSkirtCoordinate(a + 1, n, w.waterSpacing, w.halfWaterX);
-        glBegin(GL_TRIANGLE_STRIP);
-        for (int b = -skirtSteps; b < n + skirtSteps; ++b) {
-            const float z = waterSkirtCoordinate(b, n, w.waterSpacing, w.halfWaterZ);
-            const float shade = waterPointInside(a, b, n) ? w.waterGrid[a][b].shade : 1.0f;
-            glColor4f(0.28f * shade, 0.33f * shade, 1.0f * shade, 0.45f);
-            const SurfacePoint pa = surfacePoint(w, a, b);
-            glNormal3f(pa.normal.x, pa.normal.y, pa.normal.z);
-            glVertex3f(xa, pa.height, z);
-            const SurfacePoint pb = surfacePoint(w, a + 1, b);
-            glNormal3f(pb.normal.x, pb.normal.y, pb.normal.z);
-            glVertex3f(xb, pb.height, z);
+    // The surface goes as vertex arrays, strip by strip, leaving out the runs of each strip
+    // that lie wholly outside the view. The strips keep their order, so the blending of the
+    // translucent surface over itself is unchanged.
+    const int points = n + 2 * skirtSteps; // points along b; strips along a
+    computeSurfaceCodes(w, currentViewVolume());
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glColorPointer(4, GL_FLOAT, sizeof(SurfaceVertex), stripVertices[0].color);
+    glNormalPointer(GL_FLOAT, sizeof(SurfaceVertex), stripVertices[0].normal);
+    glVertexPointer(3, GL_FLOAT, sizeof(SurfaceVertex), stripVertices[0].position);
+    for (int row = 0; row < points; ++row) {
+        const int runCount = visibleStripRuns(surfaceCodes[row], surfaceCodes[row + 1], points,
+                                              runJoinGap, stripRuns);
+        for (int r = 0; r < runCount; ++r) {
+            fillSurfaceRun(w, row - skirtSteps, stripRuns[r]);
+            glDrawArrays(GL_TRIANGLE_STRIP, 2 * stripRuns[r].firstPair,
+                         2 * stripRuns[r].pairCount);
         }
-        glEnd();
     }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // Arrays leave the current colour and normal as they were; give them the values of the
+    // surface's last vertex, as a vertex-by-vertex drawing would leave them.
+    const int last = n + skirtSteps - 1;
+    const SurfaceVertex end = surfaceVertex(w, last + 1, last, pairColour(w, last, last));
+    glColor4fv(end.color);
+    glNormal3fv(end.normal);
 
     glDisable(GL_COLOR_MATERIAL);
     glDepthMask(GL_TRUE);

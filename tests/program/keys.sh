@@ -45,15 +45,17 @@ note "green pixels: $plain before, $shown with the overlay, $hidden after"
 ((shown > 2000 && shown > 5 * plain && shown > 5 * hidden)) || fail "W does not toggle the overlay"
 
 note "F1 builds a new world"
-# Camera 1 is fixed under water; the seabed's dunes fill its lower half. The world build seeds
-# from the clock in seconds, so F1 waits for the next second after the start.
+# Camera 1 is fixed under water; the seabed's dunes fill the lower third of its view and stand
+# still while the sea and the boats move above them. The world build seeds from the clock in
+# seconds, so F1 waits for the next second after the start.
 view_after 1 "$TMP/world1a.png" "$TMP/world1b.png"
 started=$(date -r "$TMP/main.pid" +%s)
 wait_until 5 test "$(date +%s)" -gt "$started"
 view_after F1 "$TMP/world2.png"
-noise=$(view_change "$TMP/world1a.png" "$TMP/world1b.png" 60x40)
-change=$(view_change "$TMP/world1b.png" "$TMP/world2.png" 60x40)
-note "F1: change $change against $noise between frames"
+for f in world1a world1b world2; do convert "$TMP/$f.png" -crop 600x130+0+270 +repage "$TMP/$f-bed.png"; done
+noise=$(view_change "$TMP/world1a-bed.png" "$TMP/world1b-bed.png" 60x13)
+change=$(view_change "$TMP/world1b-bed.png" "$TMP/world2-bed.png" 60x13)
+note "F1: seabed change $change against $noise between frames"
 ((change > 3 * noise + 20)) || fail "F1 does not give a new world ($change, noise $noise)"
 
 note "space fires: many shots in a row and the program keeps drawing"

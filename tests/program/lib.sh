@@ -12,8 +12,6 @@ export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp:print_suppressions=0}
-# Leaks kept by Mesa are matched by the library they came through, which only a full stack shows.
-LSAN_OPTIONS+=:fast_unwind_on_malloc=0
 
 # A sanitizer build runs several times slower, so every deadline stretches with it.
 SLOW=1
@@ -85,6 +83,9 @@ start_program() {
         (
             echo "$BASHPID" >"$TMP/$tag.pid.new"
             mv "$TMP/$tag.pid.new" "$TMP/$tag.pid"
+            # The build may name libraries to preload into the programs only (see the tests'
+            # CMakeLists.txt); the tools this script runs stay as they are.
+            [[ -n "${SELVANE_PRELOAD:-}" ]] && export LD_PRELOAD=$SELVANE_PRELOAD
             exec -a "$name" "$BUILD/$program"
         ) >"$TMP/$tag.out" 2>"$TMP/$tag.err" </dev/null
         echo $? >"$TMP/$tag.rc.new"

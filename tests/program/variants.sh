@@ -8,6 +8,8 @@ dir=$(make_folder run)
 declare -A above=([selvane]="204 219 245" [selvane-overcast]="102 105 105" [selvane-altsky]="204 219 245")
 declare -A below=([selvane]="0 66 179" [selvane-overcast]="51 51 77" [selvane-altsky]="0 66 179")
 
+# One world for all three, in which the far sea is in sight from the fixed view under water.
+export SELVANE_SEED=7
 for program in selvane selvane-overcast selvane-altsky; do
     note "$program: fog and clear colours"
     start_program "$program" "$dir" "$program"
@@ -20,10 +22,15 @@ for program in selvane selvane-overcast selvane-altsky; do
         set -- $view
         key "$1"
         wait_frames "$win" 2
-        shot "$win" "$TMP/$program-$2.png"
         if [[ $2 == below ]]; then want=${below[$program]} other=${above[$program]}; else want=${above[$program]} other=${below[$program]}; fi
-        found=$(colour_count "$TMP/$program-$2.png" "$want")
-        stray=$(colour_count "$TMP/$program-$2.png" "$other")
+        picture="$TMP/$program-$2.png"
+        fog_shown() {
+            shot "$win" "$picture"
+            found=$(colour_count "$picture" "$want")
+            stray=$(colour_count "$picture" "$other")
+            ((found >= 300))
+        }
+        wait_until 20 fog_shown || true
         note "camera $1: $found pixels of ($want), $stray of ($other)"
         ((found >= 300)) || fail "$program camera $1 does not show its fog colour ($want)"
         ((stray < 50)) || fail "$program camera $1 shows the other fog colour ($other)"

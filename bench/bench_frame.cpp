@@ -1,0 +1,143 @@
+// Frame benchmark: whole frames (displayScene through glFinish and the swap) on the GL renderer
+// of the display, at a chosen window size, for several camera modes on a seeded world, side by
+// side with the same frames drawn by the literal immediate-mode reference. Prints medians.
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/display.h"
+#include "app/program.h"
+#include "bench/literal_scene.h"
+#include "gen/world_build.h"
+#include "sim/shells.h"
+#include "sim/tick.h"
+#include "world/world.h"
+
+namespace {
+
+struct Options {
+    int width = 600;
+    int height = 400;
+    int frames = 60;
+    int warmup = 5;
+    std::vector<int> modes = {0, 1, 4, 8};
+    const char* seed = "20261218";
+};
+
+std::vector<int> parseModes(const char* text) {
+    std::vector<int> modes;
+    for (const char* p = text; *p;) {
+        char* end = nullptr;
+        long m = std::strtol(p, &end, 10);
+        if (end == p || m < 0 || m > 8) {
+            std::fprintf(stderr, "bench_frame: bad camera mode list \"%s\"\n", text);
+            std::exit(2);
+        }
+        modes.push_back(int(m));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return modes;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "bench_frame: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--size") {
+            if (std::sscanf(value(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 ||
+                o.height <= 0) {
+                std::fprintf(stderr, "bench_frame: --size wants WIDTHxHEIGHT\n");
+                std::exit(2);
+            }
+        } else if (a == "--frames") {
+            o.frames = std::max(1, std::atoi(value()));
+        } else if (a == "--modes") {
+            o.modes = parseModes(value());
+        } else if (a == "--seed") {
+            o.seed = value();
+        } else {
+            std::fprintf(stderr,
+                         "usage: bench_frame [--size WxH] [--frames N] [--modes 0,1,4,8] "
+                         "[--seed S]\n");
+            std::exit(2);
+        }
+    }
+    return o;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// The world every run starts from: built once (textures and tree list included), then restored
+// by copy so that the program and the reference draw exactly the same sequence of states.
+World start;
+
+double runFrames(const Options& o, int mode, void (*draw)()) {
+    world = start;
+    world.cameraMode = mode;
+    std::vector<double> times;
+    for (int f = 0; f < o.warmup + o.frames; ++f) {
+        stepSimulation();
+        auto t0 = std::chrono::steady_clock::now();
+        draw();
+        auto t1 = std::chrono::steady_clock::now();
+        glutMainLoopEvent();
+        if (f >= o.warmup) {
+            times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+    }
+    return median(times);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o = parseOptions(argc, argv);
+    setenv("SELVANE_SEED", o.seed, 1);
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(o.width, o.height);
+    glutInitWindowPosition(0, 0);
+    glutCreateWindow("selvane-bench");
+    glutDisplayFunc([] {});
+    buildWorld();
+    onReshape(o.width, o.height);
+    glutMainLoopEvent();
+
+    // A lived-in sea: some ticks of ripples and boats, and a few shells in the air.
+    for (int t = 0; t < 300; ++t) {
+        stepSimulation();
+        if (t % 40 == 0) {
+            fireSelectedBoatGun();
+        }
+    }
+    start = world;
+
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::printf("renderer: %s\nwindow: %dx%d, %d frames per median\n", renderer ? renderer : "?",
+                o.width, o.height, o.frames);
+    std::printf("%-10s %12s %12s %8s\n", "mode (key)", "program ms", "literal ms", "ratio");
+    for (int mode : o.modes) {
+        double program = runFrames(o, mode, displayScene);
+        double literal = runFrames(o, mode, displayLiteralScene);
+        std::printf("%d (%d)%6s %12.2f %12.2f %8.2f\n", mode, mode + 1, "", program, literal,
+                    program / literal);
+    }
+    return 0;
+}

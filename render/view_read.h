@@ -1,0 +1,7 @@
+// The view volume of the matrices that GL holds right now.
+#pragma once
+
+#include "render/view_volume.h"
+
+// From the current modelview and projection matrices.
+ViewVolume currentViewVolume();
