@@ -15,6 +15,7 @@
 #include "render/shell_draw.h"
 #include "render/textures.h"
 #include "render/tree_draw.h"
+#include "render/view_volume.h"
 #include "render/water_draw.h"
 #include "world/variant.h"
 #include "world/world.h"
@@ -221,6 +222,9 @@ void literalDrawWater() {
 
 void displayLiteralScene() {
     const World& w = world;
+    // The program's own steps draw every object here, hidden or not.
+    const bool culling = cullHiddenGeometry;
+    cullHiddenGeometry = false;
     glLoadIdentity();
     setCamera();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -237,4 +241,5 @@ void displayLiteralScene() {
     drawCompass();
     glFinish();
     glutSwapBuffers();
+    cullHiddenGeometry = culling;
 }

@@ -13,5 +13,5 @@ void literalDrawTerrain();
 void literalDrawWater();
 
 // One whole frame in the program's drawing order with the three literal steps above, ending
-// with glFinish and the swap.
+// with glFinish and the swap. The program's other steps draw with their culling switched off.
 void displayLiteralScene();

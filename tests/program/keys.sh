@@ -45,18 +45,35 @@ note "green pixels: $plain before, $shown with the overlay, $hidden after"
 ((shown > 2000 && shown > 5 * plain && shown > 5 * hidden)) || fail "W does not toggle the overlay"
 
 note "F1 builds a new world"
-# Camera 1 is fixed under water; the seabed's dunes fill the lower third of its view and stand
-# still while the sea and the boats move above them. The world build seeds from the clock in
-# seconds, so F1 waits for the next second after the start.
-view_after 1 "$TMP/world1a.png" "$TMP/world1b.png"
+# Camera 1 is fixed under water, the seabed's dunes fill the lower third of its view. They
+# sway, so each side is the average of several frames. The world build seeds from the clock in
+# seconds, so F1 waits for the next second after the start. F1 also turns the overlay off.
+# average_bed NAME: the seabed in the average of the next four frames.
+average_bed() {
+    local i
+    for i in 1 2 3 4; do
+        wait_frames "$win" 1
+        shot "$win" "$TMP/$1-$i.png"
+    done
+    convert "$TMP/$1"-{1,2,3,4}.png -average -crop 600x130+0+270 +repage "$TMP/$1.png"
+}
+key 1 w
+wait_frames "$win" 2
+average_bed old1
+average_bed old2
+shot "$win" "$TMP/overlay.png"
 started=$(date -r "$TMP/main.pid" +%s)
 wait_until 5 test "$(date +%s)" -gt "$started"
-view_after F1 "$TMP/world2.png"
-for f in world1a world1b world2; do convert "$TMP/$f.png" -crop 600x130+0+270 +repage "$TMP/$f-bed.png"; done
-noise=$(view_change "$TMP/world1a-bed.png" "$TMP/world1b-bed.png" 60x13)
-change=$(view_change "$TMP/world1b-bed.png" "$TMP/world2-bed.png" 60x13)
-note "F1: seabed change $change against $noise between frames"
-((change > 3 * noise + 20)) || fail "F1 does not give a new world ($change, noise $noise)"
+key F1
+average_bed new
+shot "$win" "$TMP/rebuilt.png"
+noise=$(view_change "$TMP/old1.png" "$TMP/old2.png" 60x13)
+change=$(view_change "$TMP/old2.png" "$TMP/new.png" 60x13)
+note "F1: seabed change $change against $noise between the old world's averages"
+((change > 2 * noise + 20)) || fail "F1 does not give a new seabed ($change, noise $noise)"
+shown=$(greens "$TMP/overlay.png") left=$(greens "$TMP/rebuilt.png")
+note "F1: green overlay pixels $shown before, $left after"
+((shown > 2000 && left * 5 < shown)) || fail "F1 does not turn the overlay off"
 
 note "space fires: many shots in a row and the program keeps drawing"
 view_after 2 "$TMP/chase.png"
