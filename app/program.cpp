@@ -2,6 +2,7 @@
 #include "app/program.h"
 
 #include <GL/glut.h>
+#include <malloc.h>
 
 #include "app/display.h"
 #include "app/keyboard.h"
@@ -10,7 +11,15 @@
 
 constexpr unsigned tickMilliseconds = 20;
 
+void keepLargeAllocations() {
+    // The largest mmap threshold the allocator accepts on 64-bit systems; a frame's colour
+    // buffer at 1920 x 1080 (8 MB) stays below it.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+}
+
 int runProgram(int argc, char** argv) {
+    keepLargeAllocations();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(600, 400);

@@ -4,6 +4,10 @@
 // Opens the window, builds the world, registers the callbacks and runs the GLUT main loop.
 int runProgram(int argc, char** argv);
 
+// Tells the C allocator to keep large blocks mapped and freed memory in the process, so that the
+// GL driver's big per-frame buffers are reused instead of mapped and zeroed anew every frame.
+void keepLargeAllocations();
+
 // Every 20 ms: re-arm, tick once, ask for a frame.
 void onTimer(int value);
 

@@ -15,6 +15,14 @@
 #include "app/program.h"
 #include "bench/literal_scene.h"
 #include "gen/world_build.h"
+#include "render/boat_draw.h"
+#include "render/camera.h"
+#include "render/compass_draw.h"
+#include "render/shell_draw.h"
+#include "render/sky_draw.h"
+#include "render/tree_draw.h"
+#include "render/view_volume.h"
+#include "render/water_draw.h"
 #include "sim/shells.h"
 #include "sim/tick.h"
 #include "world/world.h"
@@ -28,6 +36,8 @@ struct Options {
     int warmup = 5;
     std::vector<int> modes = {0, 1, 4, 8};
     const char* seed = "20261218";
+    bool steps = false; // also time each drawing step on its own, with glFinish after it
+    bool plainMalloc = false; // leave the allocator's settings as they are, to measure them
 };
 
 std::vector<int> parseModes(const char* text) {
@@ -68,10 +78,14 @@ Options parseOptions(int argc, char** argv) {
             o.modes = parseModes(value());
         } else if (a == "--seed") {
             o.seed = value();
+        } else if (a == "--steps") {
+            o.steps = true;
+        } else if (a == "--plain-malloc") {
+            o.plainMalloc = true;
         } else {
             std::fprintf(stderr,
                          "usage: bench_frame [--size WxH] [--frames N] [--modes 0,1,4,8] "
-                         "[--seed S]\n");
+                         "[--seed S] [--steps] [--plain-malloc]\n");
             std::exit(2);
         }
     }
@@ -88,27 +102,102 @@ double median(std::vector<double> v) {
 // by copy so that the program and the reference draw exactly the same sequence of states.
 World start;
 
-double runFrames(const Options& o, int mode, void (*draw)()) {
+struct Medians {
+    double program; // ms
+    double literal; // ms
+};
+
+// Program and reference frames alternate, each drawing the same state after the same tick, so
+// that both meet the same load on the machine.
+Medians runFrames(const Options& o, int mode) {
     world = start;
     world.cameraMode = mode;
-    std::vector<double> times;
+    std::vector<double> times[2];
     for (int f = 0; f < o.warmup + o.frames; ++f) {
         stepSimulation();
-        auto t0 = std::chrono::steady_clock::now();
-        draw();
-        auto t1 = std::chrono::steady_clock::now();
-        glutMainLoopEvent();
-        if (f >= o.warmup) {
-            times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        for (int side = 0; side < 2; ++side) {
+            auto t0 = std::chrono::steady_clock::now();
+            (side == 0 ? displayScene : displayLiteralScene)();
+            auto t1 = std::chrono::steady_clock::now();
+            glutMainLoopEvent();
+            if (f >= o.warmup) {
+                times[side].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            }
         }
     }
-    return median(times);
+    return {median(times[0]), median(times[1])};
+}
+
+// The frame's steps one by one, each finished before the next, so that each one's own cost shows
+// (without the overlap of submission and rasterisation that a whole frame has).
+struct Step {
+    const char* name;
+    void (*program)();
+    void (*literal)();
+};
+
+void frameStart() {
+    glLoadIdentity();
+    setCamera();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    placeLights();
+}
+void drawNormalsWhenOn() {
+    if (world.showNormals == 1) {
+        drawNormals();
+    }
+}
+
+const Step frameSteps[] = {
+    {"camera, clear, lights", frameStart, frameStart},
+    {"sky, sun, terrain", drawSkyAndSun, literalDrawSkyAndSun},
+    {"trees", drawTrees, drawTrees},
+    {"fleet", drawFleet, drawFleet},
+    {"shells", drawShells, drawShells},
+    {"border markers", drawBorderMarkers, drawBorderMarkers},
+    {"water", drawWater, literalDrawWater},
+    {"normals", drawNormalsWhenOn, drawNormalsWhenOn},
+    {"compass", drawCompass, drawCompass},
+    {"swap", glutSwapBuffers, glutSwapBuffers},
+};
+constexpr int stepCount = sizeof frameSteps / sizeof frameSteps[0];
+
+void runSteps(const Options& o, int mode) {
+    std::vector<double> times[stepCount][2];
+    for (int side = 0; side < 2; ++side) {
+        world = start;
+        world.cameraMode = mode;
+        // The reference draws every object, as in its whole frame.
+        cullHiddenGeometry = side == 0;
+        for (int f = 0; f < o.warmup + o.frames; ++f) {
+            stepSimulation();
+            for (int s = 0; s < stepCount; ++s) {
+                auto t0 = std::chrono::steady_clock::now();
+                (side == 0 ? frameSteps[s].program : frameSteps[s].literal)();
+                glFinish();
+                auto t1 = std::chrono::steady_clock::now();
+                if (f >= o.warmup) {
+                    times[s][side].push_back(
+                        std::chrono::duration<double, std::milli>(t1 - t0).count());
+                }
+            }
+            glutMainLoopEvent();
+        }
+    }
+    cullHiddenGeometry = true;
+    for (int s = 0; s < stepCount; ++s) {
+        std::printf("  %-22s %12.2f %12.2f\n", frameSteps[s].name, median(times[s][0]),
+                    median(times[s][1]));
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     Options o = parseOptions(argc, argv);
+    if (!o.plainMalloc) {
+        keepLargeAllocations();
+    }
     setenv("SELVANE_SEED", o.seed, 1);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
@@ -134,10 +223,12 @@ int main(int argc, char** argv) {
                 o.width, o.height, o.frames);
     std::printf("%-10s %12s %12s %8s\n", "mode (key)", "program ms", "literal ms", "ratio");
     for (int mode : o.modes) {
-        double program = runFrames(o, mode, displayScene);
-        double literal = runFrames(o, mode, displayLiteralScene);
-        std::printf("%d (%d)%6s %12.2f %12.2f %8.2f\n", mode, mode + 1, "", program, literal,
-                    program / literal);
+        const Medians m = runFrames(o, mode);
+        std::printf("%d (%d)%6s %12.2f %12.2f %8.2f\n", mode, mode + 1, "", m.program, m.literal,
+                    m.program / m.literal);
+        if (o.steps) {
+            runSteps(o, mode);
+        }
     }
     return 0;
 }

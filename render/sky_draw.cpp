@@ -9,6 +9,8 @@
 
 #include "render/terrain_draw.h"
 #include "render/textures.h"
+#include "render/view_read.h"
+#include "render/view_volume.h"
 #include "world/variant.h"
 #include "world/world.h"
 
@@ -17,23 +19,72 @@ namespace {
 constexpr int domeHalfCells = 50;     // cells each way from the centre
 constexpr float domeCellSize = 13.0f; // world units per dome cell
 
-void drawDome() {
+constexpr int domeSide = 2 * domeHalfCells; // strips, and vertex pairs per strip
+constexpr int runJoinGap = 2; // hidden quads worth drawing rather than starting a new draw
+
+struct DomeVertex {
+    float texCoord[2];
+    float position[3];
+};
+
+// The dome never changes: its strips are computed once, strip after strip, and only the runs
+// in view are drawn. Its texture moves by the texture matrix, not by these coordinates.
+DomeVertex domeVertices[domeSide][2 * domeSide];
+bool domeVerticesReady = false;
+uint8_t domeCodes[domeSide + 1][domeSide]; // per frame, [i + 50][j + 50]
+StripRun domeRuns[domeSide / 2 + 1];
+
+DomeVertex domeVertex(int i, int j) {
+    return {{domeTexCoord(i), domeTexCoord(j)},
+            {domeCellSize * float(i), domeHeight(i, j), domeCellSize * float(j)}};
+}
+
+void computeDomeVertices() {
     for (int i = -domeHalfCells; i < domeHalfCells; ++i) {
-        const float x0 = domeCellSize * float(i);
-        const float x1 = domeCellSize * float(i + 1);
-        const float s0 = domeTexCoord(i);
-        const float s1 = domeTexCoord(i + 1);
-        glBegin(GL_TRIANGLE_STRIP);
         for (int j = -domeHalfCells; j < domeHalfCells; ++j) {
-            const float z = domeCellSize * float(j);
-            const float t = domeTexCoord(j);
-            glTexCoord2f(s0, t);
-            glVertex3f(x0, domeHeight(i, j), z);
-            glTexCoord2f(s1, t);
-            glVertex3f(x1, domeHeight(i + 1, j), z);
+            const int strip = i + domeHalfCells;
+            const int pair = j + domeHalfCells;
+            domeVertices[strip][2 * pair] = domeVertex(i, j);
+            domeVertices[strip][2 * pair + 1] = domeVertex(i + 1, j);
         }
-        glEnd();
     }
+    domeVerticesReady = true;
+}
+
+void drawDome() {
+    if (!domeVerticesReady) {
+        computeDomeVertices();
+    }
+    const ViewVolume view = currentViewVolume();
+    for (int i = -domeHalfCells; i <= domeHalfCells; ++i) {
+        for (int j = -domeHalfCells; j < domeHalfCells; ++j) {
+            domeCodes[i + domeHalfCells][j + domeHalfCells] =
+                cullHiddenGeometry ? outcode(view, domeCellSize * float(i), domeHeight(i, j),
+                                             domeCellSize * float(j))
+                                   : 0;
+        }
+    }
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (int strip = 0; strip < domeSide; ++strip) {
+        const int runCount = visibleStripRuns(domeCodes[strip], domeCodes[strip + 1], domeSide,
+                                              runJoinGap, domeRuns);
+        if (runCount == 0) {
+            continue;
+        }
+        glTexCoordPointer(2, GL_FLOAT, sizeof(DomeVertex), domeVertices[strip][0].texCoord);
+        glVertexPointer(3, GL_FLOAT, sizeof(DomeVertex), domeVertices[strip][0].position);
+        for (int r = 0; r < runCount; ++r) {
+            glDrawArrays(GL_TRIANGLE_STRIP, 2 * domeRuns[r].firstPair, 2 * domeRuns[r].pairCount);
+        }
+    }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // Arrays leave the current texture coordinate as it was; give it the last vertex's.
+    glTexCoord2fv(domeVertices[domeSide - 1][2 * domeSide - 1].texCoord);
+    // Hands the dome to the rasteriser threads now, so they fill it in while the terrain is
+    // still being submitted.
+    glFlush();
 }
 
 void drawSunSphere() {

@@ -7,18 +7,59 @@
 #include <cmath>
 
 #include "render/textures.h"
+#include "render/view_read.h"
+#include "render/view_volume.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr float skirtReach = 250.0f; // world units beyond the grid edge
+constexpr int runJoinGap = 2;        // hidden quads worth drawing rather than starting a new draw
 
-void terrainVertex(const TerrainCell& c, float x, float z, float s, float t, int frameCount) {
-    const float shimmer = terrainShimmer(c.height, c.phase, frameCount);
-    glColor3f(c.color.r + shimmer, c.color.g + shimmer, c.color.b + shimmer);
-    glNormal3f(c.normal.x, c.normal.y, c.normal.z);
-    glTexCoord2f(s, t);
-    glVertex3f(x, c.height, z);
+struct TerrainVertex {
+    float color[3];
+    float normal[3];
+    float texCoord[2];
+    float position[3];
+};
+
+// Per frame: the outcode of every terrain point; one strip's vertices, refilled for each run
+// (GL copies client arrays when a draw is made); the runs of the strip.
+uint8_t pointCodes[gridCapacity][gridCapacity];
+TerrainVertex stripVertices[2 * gridCapacity];
+StripRun stripRuns[gridCapacity / 2 + 1];
+
+TerrainVertex terrainVertex(const World& w, int i, int j) {
+    const int n = w.terrainSize;
+    const TerrainCell& c = w.terrainGrid[i][j];
+    const float shimmer = terrainShimmer(c.height, c.phase, w.frameCount);
+    return {{c.color.r + shimmer, c.color.g + shimmer, c.color.b + shimmer},
+            {c.normal.x, c.normal.y, c.normal.z},
+            {terrainTexCoord(i, n), terrainTexCoord(j, n)},
+            {terrainSkirtCoordinate(i, n, w.terrainSpacing, w.halfTerrainX), c.height,
+             terrainSkirtCoordinate(j, n, w.terrainSpacing, w.halfTerrainZ)}};
+}
+
+void computePointCodes(const World& w, const ViewVolume& view) {
+    const int n = w.terrainSize;
+    for (int i = 0; i < n; ++i) {
+        const float x = terrainSkirtCoordinate(i, n, w.terrainSpacing, w.halfTerrainX);
+        for (int j = 0; j < n; ++j) {
+            pointCodes[i][j] =
+                cullHiddenGeometry
+                    ? outcode(view, x, w.terrainGrid[i][j].height,
+                              terrainSkirtCoordinate(j, n, w.terrainSpacing, w.halfTerrainZ))
+                    : 0;
+        }
+    }
+}
+
+// The vertex pairs of one run of strip i: A for cell [i][j], then B for cell [i + 1][j].
+void fillStripRun(const World& w, int i, const StripRun& run) {
+    for (int j = run.firstPair; j < run.firstPair + run.pairCount; ++j) {
+        stripVertices[2 * j] = terrainVertex(w, i, j);
+        stripVertices[2 * j + 1] = terrainVertex(w, i + 1, j);
+    }
 }
 
 } // namespace
@@ -66,20 +107,38 @@ void drawTerrain() {
     glMaterialfv(GL_FRONT, GL_SPECULAR, material);
     glMaterialf(GL_FRONT, GL_SHININESS, 10.0f);
 
+    // The strips go as vertex arrays, leaving out the runs that lie wholly outside the view.
+    computePointCodes(w, currentViewVolume());
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glColorPointer(3, GL_FLOAT, sizeof(TerrainVertex), stripVertices[0].color);
+    glNormalPointer(GL_FLOAT, sizeof(TerrainVertex), stripVertices[0].normal);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(TerrainVertex), stripVertices[0].texCoord);
+    glVertexPointer(3, GL_FLOAT, sizeof(TerrainVertex), stripVertices[0].position);
     for (int i = 0; i + 1 < n; ++i) {
-        const float xa = terrainSkirtCoordinate(i, n, w.terrainSpacing, w.halfTerrainX);
-        const float xb = terrainSkirtCoordinate(i + 1, n, w.terrainSpacing, w.halfTerrainX);
-        const float sa = terrainTexCoord(i, n);
-        const float sb = terrainTexCoord(i + 1, n);
-        glBegin(GL_TRIANGLE_STRIP);
-        for (int j = 0; j < n; ++j) {
-            const float z = terrainSkirtCoordinate(j, n, w.terrainSpacing, w.halfTerrainZ);
-            const float t = terrainTexCoord(j, n);
-            terrainVertex(w.terrainGrid[i][j], xa, z, sa, t, w.frameCount);
-            terrainVertex(w.terrainGrid[i + 1][j], xb, z, sb, t, w.frameCount);
+        const int runCount = visibleStripRuns(pointCodes[i], pointCodes[i + 1], n, runJoinGap,
+                                              stripRuns);
+        for (int r = 0; r < runCount; ++r) {
+            fillStripRun(w, i, stripRuns[r]);
+            glDrawArrays(GL_TRIANGLE_STRIP, 2 * stripRuns[r].firstPair,
+                         2 * stripRuns[r].pairCount);
         }
-        glEnd();
     }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // Arrays leave the current values as they were; give them those of the last vertex, cell
+    // [n - 1][n - 1], as a vertex-by-vertex drawing would leave them (with colour tracking still
+    // on, so the material follows as well).
+    const TerrainVertex end = terrainVertex(w, n - 1, n - 1);
+    glColor3fv(end.color);
+    glNormal3fv(end.normal);
+    glTexCoord2fv(end.texCoord);
+    // Hands the terrain to the rasteriser threads while the objects after it are submitted.
+    glFlush();
 
     disableTexturing();
     glDisable(GL_CULL_FACE);

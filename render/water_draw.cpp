@@ -18,6 +18,7 @@ constexpr float skirtStep = 50.0f; // world units per skirt step
 constexpr int skirtSteps = 30;     // skirt steps on every side of the grid
 constexpr int maxPoints = gridCapacity + 2 * skirtSteps; // surface points per side at most
 constexpr int runJoinGap = 2; // hidden quads worth drawing rather than starting a new draw
+constexpr int flushStrips = 50; // strips submitted between two flushes
 
 struct SurfacePoint {
     float height; // world y
@@ -152,6 +153,11 @@ void drawWater() {
             fillSurfaceRun(w, row - skirtSteps, stripRuns[r]);
             glDrawArrays(GL_TRIANGLE_STRIP, 2 * stripRuns[r].firstPair,
                          2 * stripRuns[r].pairCount);
+        }
+        // Every so many strips the rasteriser threads get what is submitted so far, so that
+        // they work while the rest of the surface is submitted.
+        if (row % flushStrips == flushStrips - 1) {
+            glFlush();
         }
     }
     glDisableClientState(GL_COLOR_ARRAY);

@@ -51,21 +51,23 @@ small "$TMP/normals.png" "$docs/normals.png"
 key w
 
 echo "A shell in flight"
-# Camera 7 stands beside the boat; the gun is raised (X held) before firing.
-key 7
-xdotool keydown x
-wait_frames "$win" 15
-xdotool keyup x
+# The gun is brought upright (S held) and the shell watched from above as it rises toward the
+# camera, a few ticks after the shot.
+key 9
+xdotool keydown s
+wait_frames "$win" 30
+xdotool keyup s
 key space
-wait_frames "$win" 6
+sleep 0.15
 shot "$win" "$TMP/shell.png"
 small "$TMP/shell.png" "$docs/shell.png"
 
-echo "Boat 0 before and after Q"
-picture 7 -- "$TMP/boat-kind-a.png"
-picture q -- "$TMP/boat-kind-b.png"
-small "$TMP/boat-kind-a.png" "$docs/boat-kind-a.png"
-small "$TMP/boat-kind-b.png" "$docs/boat-kind-b.png"
+echo "Boat 0 as a sailboat and, after Q, as a motorboat"
+# With the default seed boat 0 starts as a sailboat; Q switches its kind.
+picture 7 -- "$TMP/sailboat.png"
+picture q -- "$TMP/motorboat.png"
+small "$TMP/sailboat.png" "$docs/sailboat.png"
+small "$TMP/motorboat.png" "$docs/motorboat.png"
 close_program selvane
 
 echo "The same view in the three programs"
@@ -79,7 +81,7 @@ montage "$TMP/selvane.png" "$TMP/selvane-overcast.png" "$TMP/selvane-altsky.png"
 convert "$TMP/programs-sheet.png" -depth 8 +dither -colors 64 -strip png:"$docs/programs.png"
 
 echo "The contact sheet"
-montage "$TMP"/camera-{1,2,3,4,5,6,7,8,9}.png "$TMP/normals.png" "$TMP/shell.png" "$TMP/boat-kind-b.png" \
+montage "$TMP"/camera-{1,2,3,4,5,6,7,8,9}.png "$TMP/normals.png" "$TMP/shell.png" "$TMP/motorboat.png" \
     -resize 160x107 -tile 4x3 -geometry +2+2 png:"$TMP/contact-sheet.png"
 convert "$TMP/contact-sheet.png" -depth 8 +dither -colors 64 -strip png:"$docs/contact-sheet.png"
 

@@ -36,7 +36,7 @@ export DISPLAY=":$(head -n 1 "$work/display")" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_D
 program=$!
 window=""
 for _ in $(seq 300); do
-    window=$(xdotool search --name '^selvane$' 2>/dev/null | head -n 1) && [[ -n "$window" ]] && break
+    window=$(xdotool search --name '^\./selvane$' 2>/dev/null | head -n 1) && [[ -n "$window" ]] && break
     kill -0 "$program" 2>/dev/null || break
     sleep 0.1
 done

@@ -20,13 +20,13 @@ view_after() {
 }
 
 note "each camera key changes the view"
-# Camera 9 looks straight down on the boat: no sky, no horizon, unlike every other view but
-# the orbit's high point, so a key that changes nothing stands out against the ripples and the
-# boat's own motion. The orbit (5) is measured against the fixed view under water (1).
+# Camera 1 stands still under water: a deep blue fog over the seabed, unlike every other view
+# with its pale sky or its seabed seen from above, and its frames barely change. Each key is
+# measured against it (key 1 itself against camera 9), so a key that changes nothing stands out
+# against the ripples and the boats' motion.
 for k in 1 2 3 4 5 6 7 8 9; do
-    reference=9
-    ((k == 5)) && reference=1
-    ((k == 9)) && reference=8
+    reference=1
+    ((k == 1)) && reference=9
     view_after "$reference" "$TMP/before1.png" "$TMP/before2.png"
     view_after "$k" "$TMP/view$k.png"
     noise=$(view_change "$TMP/before1.png" "$TMP/before2.png")
