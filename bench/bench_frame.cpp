@@ -36,7 +36,7 @@ struct Options {
     int warmup = 5;
     std::vector<int> modes = {0, 1, 4, 8};
     const char* seed = "20261218";
-    bool steps = false; // also time each drawing step on its own, with glFinish after it
+    bool steps = false;       // also time each drawing step on its own, with glFinish after it
     bool plainMalloc = false; // leave the allocator's settings as they are, to measure them
 };
 
@@ -83,9 +83,8 @@ Options parseOptions(int argc, char** argv) {
         } else if (a == "--plain-malloc") {
             o.plainMalloc = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: bench_frame [--size WxH] [--frames N] [--modes 0,1,4,8] "
-                         "[--seed S] [--steps] [--plain-malloc]\n");
+            std::fprintf(stderr, "usage: bench_frame [--size WxH] [--frames N] [--modes 0,1,4,8] "
+                                 "[--seed S] [--steps] [--plain-malloc]\n");
             std::exit(2);
         }
     }

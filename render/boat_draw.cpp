@@ -6,9 +6,13 @@
 #include <GL/glu.h>
 #include <GL/glut.h>
 
+#include <cmath>
+
 #include "math/vec3.h"
 #include "render/normal_vertex.h"
 #include "render/textures.h"
+#include "render/view_read.h"
+#include "render/view_volume.h"
 #include "world/world.h"
 
 namespace {
@@ -306,8 +310,17 @@ void drawGun(const Boat& b) {
 
 void drawFleet() {
     const World& w = world;
+    const ViewVolume view = currentViewVolume();
     glPushMatrix();
     for (int i = 0; i < w.boatCount; ++i) {
+        // A boat wholly outside the view is left out. Every part of either model lies within
+        // 1.85 boat-frame units of the frame's origin, whatever the pose turns.
+        const Boat& b = w.boats[i];
+        if (cullHiddenGeometry &&
+            sphereOutside(view, b.x * w.waterSpacing - w.halfWaterX, b.y / w.heightScale + 0.07f,
+                          b.z * w.waterSpacing - w.halfWaterZ, 1.85f * std::fabs(b.scale))) {
+            continue;
+        }
         if (w.boats[i].kind == Sailboat) {
             drawSailboat(i);
         } else if (w.boats[i].kind == Motorboat) {

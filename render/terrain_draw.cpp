@@ -118,12 +118,11 @@ void drawTerrain() {
     glTexCoordPointer(2, GL_FLOAT, sizeof(TerrainVertex), stripVertices[0].texCoord);
     glVertexPointer(3, GL_FLOAT, sizeof(TerrainVertex), stripVertices[0].position);
     for (int i = 0; i + 1 < n; ++i) {
-        const int runCount = visibleStripRuns(pointCodes[i], pointCodes[i + 1], n, runJoinGap,
-                                              stripRuns);
+        const int runCount =
+            visibleStripRuns(pointCodes[i], pointCodes[i + 1], n, runJoinGap, stripRuns);
         for (int r = 0; r < runCount; ++r) {
             fillStripRun(w, i, stripRuns[r]);
-            glDrawArrays(GL_TRIANGLE_STRIP, 2 * stripRuns[r].firstPair,
-                         2 * stripRuns[r].pairCount);
+            glDrawArrays(GL_TRIANGLE_STRIP, 2 * stripRuns[r].firstPair, 2 * stripRuns[r].pairCount);
         }
     }
     glDisableClientState(GL_COLOR_ARRAY);

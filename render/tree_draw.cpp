@@ -5,6 +5,10 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#include <cmath>
+
+#include "render/view_read.h"
+#include "render/view_volume.h"
 #include "world/world.h"
 
 namespace {
@@ -58,9 +62,16 @@ void drawTrees() {
     const World& w = world;
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
+    const ViewVolume view = currentViewVolume();
     glPushMatrix();
     for (int n = 0; n < w.treeCount; ++n) {
         const Tree& t = w.trees[n];
+        // A tree wholly outside the view is left out: the model lies within 2 units of its
+        // foot (the crown's top and rim), however it is tilted.
+        if (cullHiddenGeometry && sphereOutside(view, t.x - w.halfTerrainX, t.y,
+                                                t.z - w.halfTerrainZ, 2.0f * std::fabs(t.scale))) {
+            continue;
+        }
         glPushMatrix();
         glTranslatef(t.x - w.halfTerrainX, t.y, t.z - w.halfTerrainZ);
         glScalef(t.scale, t.scale, t.scale);

@@ -7,10 +7,14 @@ bool cullHiddenGeometry = true;
 
 namespace {
 
-// Clip coordinates are compared with this share of |w| (plus a little) to spare: a point counts
-// as beyond a plane only when it is clearly so, whatever the rounding of the matrices.
-constexpr float clipMargin = 0.01f;
-constexpr float sphereMargin = 0.05f; // world units added to every radius
+// Clip coordinates are compared with a share of |w| (plus a little) to spare, so a point counts
+// as beyond a plane only when it is clearly so, whatever the rounding of the matrices. Beside
+// the side planes 1 % of the view's half width is ample. Depth is squeezed: far away, one world
+// unit moves z / w by under 0.001, so the near and far planes get a much finer share (still some
+// ten world units at the far plane, well above the rounding of the clip coordinates).
+constexpr float sideMargin = 0.01f;
+constexpr float depthMargin = 1e-5f;
+constexpr float sphereMargin = 1.0f; // world units added to every radius
 
 } // namespace
 
@@ -52,14 +56,15 @@ uint8_t outcode(const ViewVolume& v, float x, float y, float z) {
     const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
     const float cz = m[2] * x + m[6] * y + m[10] * z + m[14];
     const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
-    const float slack = clipMargin * (std::fabs(cw) + 1.0f);
+    const float side = sideMargin * (std::fabs(cw) + 1.0f);
+    const float depth = depthMargin * (std::fabs(cw) + 1.0f);
     uint8_t code = 0;
-    code |= cx + cw < -slack ? 1 : 0;
-    code |= cw - cx < -slack ? 2 : 0;
-    code |= cy + cw < -slack ? 4 : 0;
-    code |= cw - cy < -slack ? 8 : 0;
-    code |= cz + cw < -slack ? 16 : 0;
-    code |= cw - cz < -slack ? 32 : 0;
+    code |= cx + cw < -side ? 1 : 0;
+    code |= cw - cx < -side ? 2 : 0;
+    code |= cy + cw < -side ? 4 : 0;
+    code |= cw - cy < -side ? 8 : 0;
+    code |= cz + cw < -depth ? 16 : 0;
+    code |= cw - cz < -depth ? 32 : 0;
     return code;
 }
 

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr float skirtStep = 50.0f; // world units per skirt step
-constexpr int skirtSteps = 30;     // skirt steps on every side of the grid
+constexpr float skirtStep = 50.0f;                       // world units per skirt step
+constexpr int skirtSteps = 30;                           // skirt steps on every side of the grid
 constexpr int maxPoints = gridCapacity + 2 * skirtSteps; // surface points per side at most
-constexpr int runJoinGap = 2; // hidden quads worth drawing rather than starting a new draw
+constexpr int runJoinGap = 2;   // hidden quads worth drawing rather than starting a new draw
 constexpr int flushStrips = 50; // strips submitted between two flushes
 
 struct SurfacePoint {
@@ -151,8 +151,7 @@ void drawWater() {
                                               runJoinGap, stripRuns);
         for (int r = 0; r < runCount; ++r) {
             fillSurfaceRun(w, row - skirtSteps, stripRuns[r]);
-            glDrawArrays(GL_TRIANGLE_STRIP, 2 * stripRuns[r].firstPair,
-                         2 * stripRuns[r].pairCount);
+            glDrawArrays(GL_TRIANGLE_STRIP, 2 * stripRuns[r].firstPair, 2 * stripRuns[r].pairCount);
         }
         // Every so many strips the rasteriser threads get what is submitted so far, so that
         // they work while the rest of the surface is submitted.
@@ -211,7 +210,13 @@ void drawBorderMarkers() {
     const float p = 3.0f * w.waterSpacing;
     const float q = float(n - 3) * w.waterSpacing;
 
-    auto markerAt = [](float x, float y, float z) {
+    // A marker wholly outside the view is left out: its sphere and the line hanging 10 units
+    // below it lie within 5.1 units of the line's middle.
+    const ViewVolume view = currentViewVolume();
+    auto markerAt = [&view](float x, float y, float z) {
+        if (cullHiddenGeometry && sphereOutside(view, x, y - 5.0f, z, 5.1f)) {
+            return;
+        }
         glPushMatrix();
         glTranslatef(x, y, z);
         drawMarker();

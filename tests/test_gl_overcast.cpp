@@ -6,6 +6,7 @@
 #include "gl_context.h"
 #include "gl_scene_setup.h"
 #include "render/terrain_draw.h"
+#include "render/view_volume.h"
 #include "world/variant.h"
 
 namespace {
@@ -44,8 +45,11 @@ TEST_F(OvercastScene, NoSunSphereWhereTheSunStands) {
 
 TEST_F(OvercastScene, SkyIsTheDomeAloneAndNothingGlows) {
     beginSceneFrame();
-    // The dome's 100 strips of 200 vertices, 198 triangles each, and no sphere.
+    // The dome's 100 strips of 200 vertices, 198 triangles each, and no sphere, with nothing
+    // left out for lying outside the view.
+    cullHiddenGeometry = false;
     EXPECT_EQ(primitivesOf(drawSkyAndSun) - primitivesOf(drawTerrain), 100u * 198u);
+    cullHiddenGeometry = true;
     // The emission reset after the sun's place runs without the sun.
     float emission[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     glGetMaterialfv(GL_FRONT, GL_EMISSION, emission);

@@ -8,6 +8,7 @@
 #include "gl_context.h"
 #include "gl_scene_setup.h"
 #include "render/terrain_draw.h"
+#include "render/view_volume.h"
 #include "world/variant.h"
 
 namespace {
@@ -173,10 +174,13 @@ TEST_F(Scene, SurfacesSubmitExactlyTheirStrips) {
     const World& w = world;
     const unsigned n = unsigned(w.waterSize);
     const unsigned t = unsigned(w.terrainSize);
+    // Every strip, with nothing left out for lying outside the view.
+    cullHiddenGeometry = false;
     // A strip of v vertices makes v - 2 triangles.
     EXPECT_EQ(primitivesOf(drawWater), (n + 60) * (2 * (n + 60) - 2)); // 210 strips of 420
     EXPECT_EQ(primitivesOf(drawTerrain), (t - 1) * (2 * t - 2));       // 149 strips of 300
     EXPECT_EQ(primitivesOf(drawNormals), (n - 1) * (n - 1));           // one line per point
     const unsigned sky = primitivesOf(drawSkyAndSun) - primitivesOf(drawTerrain);
     EXPECT_GT(sky, 100u * 198u) << "the dome's 100 strips of 200 and the sun";
+    cullHiddenGeometry = true;
 }

@@ -81,7 +81,7 @@ montage "$TMP/selvane.png" "$TMP/selvane-overcast.png" "$TMP/selvane-altsky.png"
 convert "$TMP/programs-sheet.png" -depth 8 +dither -colors 64 -strip png:"$docs/programs.png"
 
 echo "The contact sheet"
-montage "$TMP"/camera-{1,2,3,4,5,6,7,8,9}.png "$TMP/normals.png" "$TMP/shell.png" "$TMP/motorboat.png" \
+montage "$TMP"/camera-{1,2,3,4,5,6,7,8,9}.png "$TMP/normals.png" "$TMP/sailboat.png" "$TMP/motorboat.png" \
     -resize 160x107 -tile 4x3 -geometry +2+2 png:"$TMP/contact-sheet.png"
 convert "$TMP/contact-sheet.png" -depth 8 +dither -colors 64 -strip png:"$docs/contact-sheet.png"
 
