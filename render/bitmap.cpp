@@ -86,6 +86,10 @@ const char* describeBitmapError(BitmapError error) {
         return "wider or higher than 16384 pixels";
     case BitmapError::BadImageSize:
         return "biSizeImage smaller than the pixel rows";
+    case BitmapError::Unbacked:
+        return "more pixels than its pixel data can describe";
+    case BitmapError::FileTooLarge:
+        return "longer than any image the reader accepts";
     case BitmapError::NoMemory:
         return "out of memory";
     }
@@ -145,6 +149,10 @@ std::optional<std::vector<uint8_t>> readBitmap(const uint8_t* data, size_t size,
         if (uint64_t(dataBytes) > size - offBits) {
             return fail(status, BitmapError::Truncated);
         }
+        if (!bitmapConverts(h) &&
+            int64_t(h.width) * bitmapRows(h) > bitmapMaxPixelsPerDataByte * dataBytes) {
+            return fail(status, BitmapError::Unbacked);
+        }
         std::vector<uint8_t> pixels(data + offBits, data + offBits + dataBytes);
         info = std::move(block);
         if (status) {
@@ -174,6 +182,11 @@ std::optional<std::vector<uint8_t>> loadBitmap(const std::string& path, BitmapIn
         uint8_t chunk[65536];
         size_t n;
         while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+            // A file larger than any image the reader accepts (or an endless one) is refused
+            // before it fills memory.
+            if (int64_t(bytes.size() + n) > bitmapMaxFileBytes) {
+                return fail(status, BitmapError::FileTooLarge);
+            }
             bytes.insert(bytes.end(), chunk, chunk + n);
         }
     } catch (const std::bad_alloc&) {

@@ -26,6 +26,14 @@ constexpr size_t bitmapInfoHeaderBytes = 40;
 // Largest width and height accepted; larger files are rejected before anything is allocated.
 constexpr int32_t bitmapMaxDimension = 16384;
 
+// The most pixels one byte of pixel data can stand for: run-length coding packs up to 255
+// pixels into two bytes. An image that loads black may claim no more pixels than that, so a
+// tiny file cannot make the program allocate a huge black texture.
+constexpr int64_t bitmapMaxPixelsPerDataByte = 128;
+
+// The largest file the reader takes in: a 16384 x 16384 image of 32 bits and its headers fit.
+constexpr int64_t bitmapMaxFileBytes = int64_t(1) << 31;
+
 // Decodes the fields of a BitmapInfo; fields beyond the end of a shorter block read as 0.
 BitmapHeader decodeBitmapHeader(const BitmapInfo& info);
 
@@ -40,6 +48,8 @@ enum class BitmapError {
     BadDimensions, // a width of 0 or less, or a height of 0
     TooLarge,      // a width or height above bitmapMaxDimension
     BadImageSize,  // biSizeImage smaller than the rows the conversion reads
+    Unbacked,      // an image that loads black claims more pixels than its data can describe
+    FileTooLarge,  // the file is longer than bitmapMaxFileBytes
     NoMemory,      // a buffer could not be allocated
 };
 

@@ -252,6 +252,20 @@ TEST(BitmapRead, RejectsMalformedFiles) {
          BitmapError::BadImageSize},
         {"size image past end", with([](Bmp& b) { b.sizeImage = 0xFFFFFFFF; }),
          BitmapError::Truncated},
+        {"tiny run-length file claiming a huge image", with([](Bmp& b) {
+             b.bitCount = 8;
+             b.compression = 1;
+             b.width = 16384;
+             b.height = 16384;
+             b.pixels = {0, 1};
+         }),
+         BitmapError::Unbacked},
+        {"bit count 0 with derived size", with([](Bmp& b) {
+             b.bitCount = 0;
+             b.sizeImage = 0;
+             b.pixels.clear();
+         }),
+         BitmapError::Unbacked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

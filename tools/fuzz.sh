@@ -41,21 +41,25 @@ status=0
         -print_final_stats=1 "$@" "$corpus" "$seeds" "$root/tests/data"
 ) >"$log" 2>&1 || status=$?
 
-# With -jobs each worker writes its own fuzz-N.log; take the figures from all of them.
-logs=("$log")
+# With -jobs each job writes its own fuzz-N.log, which the main log repeats in part; then the
+# figures come from the job logs alone.
 shopt -s nullglob
-logs+=("$build"/fuzz-*.log)
+logs=("$build"/fuzz-*.log)
+if [[ ${#logs[@]} -eq 0 ]]; then
+    logs=("$log")
+fi
 execs=$(grep -h '^stat::number_of_executed_units' "${logs[@]}" | awk '{s += $2} END {print s + 0}')
 last=$(grep -h -E '^#[0-9]+' "${logs[@]}" | grep -E 'cov: ' | tail -n 1 || true)
 echo "fuzz_bitmap: ${seconds}s, ${execs} executions; last status: ${last:-none}"
 echo "corpus: $(find "$corpus" -type f | wc -l) files in $corpus; log: $log"
 
 findings=$(find "$artifacts" -maxdepth 1 -type f | wc -l)
-if grep -q -h 'runtime error' "${logs[@]}"; then
+if grep -q -h 'runtime error' "$log" "${logs[@]}"; then
     findings=$((findings + 1))
 fi
 if [[ $status -ne 0 || $findings -ne 0 ]]; then
     echo "fuzz_bitmap found a problem (exit $status, $findings files in $artifacts):" >&2
-    grep -h -E 'ERROR|SUMMARY|deadly signal|Test unit written' "${logs[@]}" | head -n 20 >&2 || true
+    grep -h -E 'ERROR|SUMMARY|deadly signal|Test unit written|runtime error' "$log" "${logs[@]}" |
+        head -n 20 >&2 || true
     exit 1
 fi

@@ -27,6 +27,9 @@ cleanup() {
     if [[ -n "${SELVANE_TEST_KEEP:-}" ]]; then echo "kept $TMP"; else rm -rf "$TMP"; fi
 }
 trap cleanup EXIT
+# A test stopped from outside (a CTest timeout, Ctrl-C) still stops its display and programs.
+trap 'exit 143' TERM HUP
+trap 'exit 130' INT
 
 fail() {
     echo "FAIL: $*" >&2
