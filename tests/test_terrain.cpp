@@ -6,27 +6,10 @@
 #include <vector>
 
 #include "gen/terrain.h"
+#include "random_draws.h"
 #include "world/world.h"
 
 namespace {
-
-std::vector<int> recordDraws(unsigned seed, int count) {
-    std::srand(seed);
-    std::vector<int> draws(count);
-    for (int& d : draws) {
-        d = std::rand();
-    }
-    return draws;
-}
-
-// The value the generator gives after exactly `count` draws from `seed`.
-int valueAfterDraws(unsigned seed, long count) {
-    std::srand(seed);
-    for (long n = 0; n < count; ++n) {
-        std::rand();
-    }
-    return std::rand();
-}
 
 void generateWithSeed(unsigned seed, int terrainSize) {
     resetWorld();

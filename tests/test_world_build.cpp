@@ -9,26 +9,10 @@
 
 #include "gen/terrain.h"
 #include "gen/world_build.h"
+#include "random_draws.h"
 #include "world/world.h"
 
 namespace {
-
-std::vector<int> recordDraws(unsigned seed, int count) {
-    std::srand(seed);
-    std::vector<int> draws(count);
-    for (int& d : draws) {
-        d = std::rand();
-    }
-    return draws;
-}
-
-int valueAfterDraws(unsigned seed, long count) {
-    std::srand(seed);
-    for (long n = 0; n < count; ++n) {
-        std::rand();
-    }
-    return std::rand();
-}
 
 class WorldBuild : public ::testing::Test {
   protected:
