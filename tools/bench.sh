@@ -38,7 +38,7 @@ fi
 
 # A private display large enough for the 1920x1080 window, pinned like the benchmarks.
 display_file=$(mktemp)
-"${pin[@]}" Xvfb -displayfd 3 -screen 0 2048x1280x24 -nolisten tcp 3>"$display_file" \
+"${pin[@]}" Xvfb -displayfd 3 -noreset -screen 0 2048x1280x24 -nolisten tcp 3>"$display_file" \
     >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -f "$display_file"; true' EXIT

@@ -26,7 +26,7 @@ fi
 echo "No usable display (DISPLAY='${DISPLAY:-}'): running selvane on a virtual display for a few seconds."
 need_packages "${DISPLAY_PACKAGES[@]}"
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill "$program" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 100); do grep -q '^[0-9]' "$work/display" && break; sleep 0.1; done

@@ -30,7 +30,7 @@ xvfb=""
 trap '[[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null; true' EXIT
 if [[ -z "${DISPLAY:-}" ]] || { [[ $DISPLAY =~ ^(unix)?:([0-9]+) ]] && ! [[ -S /tmp/.X11-unix/X${BASH_REMATCH[2]} ]]; }; then
     display_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -ardelay 60000 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -ardelay 60000 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do grep -q '^[0-9]' "$display_file" && break; sleep 0.1; done
     grep -q '^[0-9]' "$display_file" || { echo "error: Xvfb did not start" >&2; exit 1; }

@@ -52,7 +52,7 @@ wait_until() {
 # Starts a private Xvfb on the first free display and points DISPLAY at it. The long
 # auto-repeat delay gives one press and one release per held key.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -ardelay 60000 -nolisten tcp \
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -ardelay 60000 -nolisten tcp \
         3>"$TMP/display" >"$TMP/xvfb.log" 2>&1 &
     STARTED+=($!)
     wait_until 30 grep -q '^[0-9]' "$TMP/display" || fail "Xvfb did not start: $(cat "$TMP/xvfb.log")"
