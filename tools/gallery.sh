@@ -51,15 +51,19 @@ small "$TMP/normals.png" "$docs/normals.png"
 key w
 
 echo "A shell in flight"
-# The gun is brought upright (S held) and the shell watched from above as it rises toward the
-# camera, a few ticks after the shot.
-key 9
-xdotool keydown s
-wait_frames "$win" 30
-xdotool keyup s
+# The chase camera looks along the gun's line of fire; of a few shots just after the shot the
+# one with the most of the shell in the sky is kept.
+picture 2 -- "$TMP/chase.png"
 key space
-sleep 0.15
-shot "$win" "$TMP/shell.png"
+best=-1
+for i in $(seq 8); do
+    shot "$win" "$TMP/shell-try.png"
+    n=$(sky_darks "$TMP/shell-try.png")
+    if ((n > best)); then
+        best=$n
+        cp "$TMP/shell-try.png" "$TMP/shell.png"
+    fi
+done
 small "$TMP/shell.png" "$docs/shell.png"
 
 echo "Boat 0 as a sailboat and, after Q, as a motorboat"
@@ -81,7 +85,7 @@ montage "$TMP/selvane.png" "$TMP/selvane-overcast.png" "$TMP/selvane-altsky.png"
 convert "$TMP/programs-sheet.png" -depth 8 +dither -colors 64 -strip png:"$docs/programs.png"
 
 echo "The contact sheet"
-montage "$TMP"/camera-{1,2,3,4,5,6,7,8,9}.png "$TMP/normals.png" "$TMP/sailboat.png" "$TMP/motorboat.png" \
+montage "$TMP"/camera-{1,2,3,4,5,6,7,8,9}.png "$TMP/normals.png" "$TMP/shell.png" "$TMP/motorboat.png" \
     -resize 160x107 -tile 4x3 -geometry +2+2 png:"$TMP/contact-sheet.png"
 convert "$TMP/contact-sheet.png" -depth 8 +dither -colors 64 -strip png:"$docs/contact-sheet.png"
 

@@ -50,8 +50,12 @@ check_no_crash main
 has_ended main && fail "selvane ended: status $(exit_status main)"
 shot "$win" "$TMP/late1.png"
 wait_change "$win" "$TMP/late1.png" "$TMP/late2.png" 20 || fail "selvane stopped drawing"
-# Flat: a few rebuilds' worth of textures (about 5 MB each) would already exceed this.
-((late <= early + 16384 + early / 10)) || fail "resident memory grew from $early kB to $late kB"
+# Flat: a few rebuilds' worth of textures (about 5 MB each) would already exceed this. A
+# sanitizer build holds freed memory back for a while (its quarantine), so there resident
+# memory says nothing; its leak checker at the exit below catches what is never freed.
+if ((SLOW == 1)); then
+    ((late <= early + 16384 + early / 10)) || fail "resident memory grew from $early kB to $late kB"
+fi
 
 key Escape
 wait_exit main 20

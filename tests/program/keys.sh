@@ -75,8 +75,28 @@ shown=$(greens "$TMP/overlay.png") left=$(greens "$TMP/rebuilt.png")
 note "F1: green overlay pixels $shown before, $left after"
 ((shown > 2000 && left * 5 < shown)) || fail "F1 does not turn the overlay off"
 
-note "space fires: many shots in a row and the program keeps drawing"
+note "space fires: a dark shell rises into the sky of the chase view"
+# The chase camera looks along the gun's line of fire, which starts 45 degrees up, so a shell
+# crosses the sky above the boat.
 view_after 2 "$TMP/chase.png"
+before=0
+for i in 1 2 3 4; do
+    wait_frames "$win" 1
+    shot "$win" "$TMP/unfired.png"
+    n=$(sky_darks "$TMP/unfired.png")
+    ((n > before)) && before=$n
+done
+key space
+after=0
+for i in $(seq 8); do
+    shot "$win" "$TMP/fired.png"
+    n=$(sky_darks "$TMP/fired.png")
+    ((n > after)) && after=$n
+done
+note "space: dark sky pixels $before before the shot, $after while it flies"
+((after >= before + 6)) || fail "space shows no shell in flight ($before before, $after after)"
+
+note "space fires: many shots in a row and the program keeps drawing"
 for i in $(seq 25); do key space; done
 wait_frames "$win" 5
 check_no_crash main

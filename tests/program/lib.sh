@@ -210,6 +210,12 @@ count_where() {
     convert "$1" -depth 8 rgb:- | od -An -v -tu1 -w3 |
         awk "{ r = \$1; g = \$2; b = \$3 } $2 { n++ } END { print n + 0 }"
 }
+# sky_darks PNG: nearly black pixels in the upper part of the view, below the compass. In the
+# chase view that part shows sky and the far shore, and only a shell is so dark.
+sky_darks() {
+    convert "$1" -crop 600x170+0+30 +repage png:"$TMP/sky.png"
+    count_where "$TMP/sky.png" 'r < 75 && g < 75 && b < 75'
+}
 # The normals overlay: pixels plainly green.
 greens() { count_where "$1" 'g > r + 40 && g > b + 40'; }
 # colour_count PNG "R G B": the number of pixels within 2 of the colour in every channel.
