@@ -5,7 +5,6 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "render/textures.h"
 #include "render/view_read.h"
@@ -24,15 +23,11 @@ struct TerrainVertex {
     float position[3];
 };
 
-// Per frame: the outcode of every terrain point; the vertices of the points that are drawn, each
-// once, at i n + j; which of them are filled; the runs of one strip; and the index list that
-// draws every run of every strip as one strip.
+// Per frame: the outcode of every terrain point; one strip's vertices, refilled for each run
+// (GL copies client arrays when a draw is made); the runs of the strip.
 uint8_t pointCodes[gridCapacity][gridCapacity];
-TerrainVertex terrainVertices[gridCapacity * gridCapacity];
-uint8_t vertexFilled[gridCapacity * gridCapacity];
+TerrainVertex stripVertices[2 * gridCapacity];
 StripRun stripRuns[gridCapacity / 2 + 1];
-constexpr int indexCapacity = (gridCapacity - 1) * (2 * gridCapacity + 2 * (gridCapacity / 2 + 1));
-GLuint stripIndices[indexCapacity];
 
 TerrainVertex terrainVertex(const World& w, int i, int j) {
     const int n = w.terrainSize;
@@ -59,35 +54,12 @@ void computePointCodes(const World& w, const ViewVolume& view) {
     }
 }
 
-// Fills vertex [i][j] unless this frame has filled it already.
-void fillVertex(const World& w, int i, int j) {
-    const int k = i * w.terrainSize + j;
-    if (!vertexFilled[k]) {
-        terrainVertices[k] = terrainVertex(w, i, j);
-        vertexFilled[k] = 1;
-    }
-}
-
-// Appends one run of strip i, the pairs A for cell [i][j] and B for cell [i + 1][j], to the
-// index list. A run after the first is joined to the one before by repeating the last index
-// before it and its own first index: the four triangles this makes have two equal corners, so
-// they cover no pixel, and each run still starts at an even place, which keeps its winding.
-int appendStripRun(const World& w, int i, const StripRun& run, int count) {
-    const int n = w.terrainSize;
-    const GLuint first = GLuint(i * n + run.firstPair);
-    if (count > 0) {
-        stripIndices[count] = stripIndices[count - 1];
-        stripIndices[count + 1] = first;
-        count += 2;
-    }
+// The vertex pairs of one run of strip i: A for cell [i][j], then B for cell [i + 1][j].
+void fillStripRun(const World& w, int i, const StripRun& run) {
     for (int j = run.firstPair; j < run.firstPair + run.pairCount; ++j) {
-        fillVertex(w, i, j);
-        fillVertex(w, i + 1, j);
-        stripIndices[count] = GLuint(i * n + j);
-        stripIndices[count + 1] = GLuint((i + 1) * n + j);
-        count += 2;
+        stripVertices[2 * j] = terrainVertex(w, i, j);
+        stripVertices[2 * j + 1] = terrainVertex(w, i + 1, j);
     }
-    return count;
 }
 
 } // namespace
@@ -135,30 +107,23 @@ void drawTerrain() {
     glMaterialfv(GL_FRONT, GL_SPECULAR, material);
     glMaterialf(GL_FRONT, GL_SHININESS, 10.0f);
 
-    // The strips go as one indexed strip over vertices shared by neighbouring strips, so each
-    // is transformed and lit once, leaving out the runs that lie wholly outside the view.
+    // The strips go as vertex arrays, leaving out the runs that lie wholly outside the view.
     computePointCodes(w, currentViewVolume());
-    std::memset(vertexFilled, 0, size_t(n) * size_t(n));
-    int indexCount = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-        const int runCount =
-            visibleStripRuns(pointCodes[i], pointCodes[i + 1], n, runJoinGap, stripRuns);
-        for (int r = 0; r < runCount; ++r) {
-            indexCount = appendStripRun(w, i, stripRuns[r], indexCount);
-        }
-    }
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glColorPointer(3, GL_FLOAT, sizeof(TerrainVertex), terrainVertices[0].color);
-    glNormalPointer(GL_FLOAT, sizeof(TerrainVertex), terrainVertices[0].normal);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(TerrainVertex), terrainVertices[0].texCoord);
-    glVertexPointer(3, GL_FLOAT, sizeof(TerrainVertex), terrainVertices[0].position);
-    if (indexCount > 0) {
-        // The lowest index is the first run's first; the highest is the last run's last.
-        glDrawRangeElements(GL_TRIANGLE_STRIP, stripIndices[0], stripIndices[indexCount - 1],
-                            indexCount, GL_UNSIGNED_INT, stripIndices);
+    glColorPointer(3, GL_FLOAT, sizeof(TerrainVertex), stripVertices[0].color);
+    glNormalPointer(GL_FLOAT, sizeof(TerrainVertex), stripVertices[0].normal);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(TerrainVertex), stripVertices[0].texCoord);
+    glVertexPointer(3, GL_FLOAT, sizeof(TerrainVertex), stripVertices[0].position);
+    for (int i = 0; i + 1 < n; ++i) {
+        const int runCount =
+            visibleStripRuns(pointCodes[i], pointCodes[i + 1], n, runJoinGap, stripRuns);
+        for (int r = 0; r < runCount; ++r) {
+            fillStripRun(w, i, stripRuns[r]);
+            glDrawArrays(GL_TRIANGLE_STRIP, 2 * stripRuns[r].firstPair, 2 * stripRuns[r].pairCount);
+        }
     }
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
