@@ -25,7 +25,7 @@ need_packages() {
     fi
 }
 
-BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev
+BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libgtest-dev
     libbenchmark-dev)
 DISPLAY_PACKAGES=(xvfb xdotool x11-apps imagemagick)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
