@@ -86,14 +86,20 @@ for i in 1 2 3 4; do
     n=$(sky_darks "$TMP/unfired.png")
     ((n > before)) && before=$n
 done
-key space
+# A shell crosses the view in well under a second; the picture is watched until it shows, for
+# up to four shots (a sanitizer build draws more slowly).
 after=0
-for i in $(seq 8); do
-    shot "$win" "$TMP/fired.png"
-    n=$(sky_darks "$TMP/fired.png")
-    ((n > after)) && after=$n
+for shot_number in 1 2 3 4; do
+    key space
+    deadline=$((SECONDS + 2 * SLOW))
+    while ((SECONDS < deadline && after < before + 6)); do
+        shot "$win" "$TMP/fired.png"
+        n=$(sky_darks "$TMP/fired.png")
+        ((n > after)) && after=$n
+    done
+    ((after >= before + 6)) && break
 done
-note "space: dark sky pixels $before before the shot, $after while it flies"
+note "space: dark sky pixels $before before the shot, $after while it flies (shot $shot_number)"
 ((after >= before + 6)) || fail "space shows no shell in flight ($before before, $after after)"
 
 note "space fires: many shots in a row and the program keeps drawing"
