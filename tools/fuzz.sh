@@ -13,7 +13,7 @@ seconds=$1
 shift
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SELVANE_FUZZ_BUILD:-$root/build-fuzz}
+build=$(realpath -m "${SELVANE_FUZZ_BUILD:-$root/build-fuzz}")
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DSELVANE_FUZZ=ON -DSELVANE_TESTS=OFF -DSELVANE_BENCH=OFF >/dev/null
