@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "math/vec3.h"
+#include "render/material.h"
 #include "render/normal_vertex.h"
 #include "render/textures.h"
 #include "render/view_read.h"
@@ -16,13 +17,6 @@
 #include "world/world.h"
 
 namespace {
-
-struct Material {
-    GLfloat ambient[4];
-    GLfloat diffuse[4];
-    GLfloat specular[4];
-    GLfloat shininess;
-};
 
 constexpr Material sailboatHullMaterial = {
     {0.4f, 0.2f, 0.07f, 1.0f}, {0.3f, 0.2f, 0.2f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, 20.0f};
@@ -65,13 +59,6 @@ constexpr SailVertex mainsailVertices[4] = {
     {0.0f, 1.0f, 0.0f, 0.25f, 0.69f},
     {1.0f, 0.0f, 0.0f, 1.8f, 0.0f},
 };
-
-void setMaterial(const Material& m) {
-    glMaterialfv(GL_FRONT, GL_AMBIENT, m.ambient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, m.diffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, m.specular);
-    glMaterialf(GL_FRONT, GL_SHININESS, m.shininess);
-}
 
 // Heel per degree of turn rate and unit of speed: the two models lean to opposite sides in the
 // same turn.

@@ -4,25 +4,21 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#include "render/material.h"
 #include "world/world.h"
 
 void drawCompass() {
     const World& w = world;
-    static const float baseAmbient[4] = {0.03f, 0.2f, 0.6f, 1.0f};
-    static const float baseDiffuse[4] = {0.02f, 0.2f, 0.6f, 1.0f};
-    static const float baseSpecular[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-    static const float needleAmbient[4] = {1.0f, 0.1f, 0.0f, 1.0f};
-    static const float needleDiffuse[4] = {1.0f, 0.1f, 0.0f, 1.0f};
-    static const float needleSpecular[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    static const Material base = {
+        {0.03f, 0.2f, 0.6f, 1.0f}, {0.02f, 0.2f, 0.6f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, 20.0f};
+    static const Material needle = {
+        {1.0f, 0.1f, 0.0f, 1.0f}, {1.0f, 0.1f, 0.0f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, 60.0f};
 
     // Identity modelview: the compass stands still in the view whatever the camera does.
     glPushMatrix();
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, baseAmbient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, baseDiffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, baseSpecular);
-    glMaterialf(GL_FRONT, GL_SHININESS, 20.0f);
+    setMaterial(base);
     glTranslatef(0.0f, 4.0f, -10.0f);
     glScalef(0.7f, 0.7f, 0.7f);
 
@@ -36,10 +32,7 @@ void drawCompass() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glTranslatef(0.0f, 0.3f, 0.0f);
     glScalef(1.0f, 0.2f, 1.0f);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, needleAmbient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, needleDiffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, needleSpecular);
-    glMaterialf(GL_FRONT, GL_SHININESS, 60.0f);
+    setMaterial(needle);
     drawNeedle(w.compassBase);
     drawNeedle(w.boats[w.selectedBoat].heading);
     glPopAttrib();

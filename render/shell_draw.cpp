@@ -4,19 +4,16 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#include "render/material.h"
 #include "world/world.h"
 
 void drawShells() {
     const World& w = world;
-    static const float shellAmbient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
-    static const float shellDiffuse[4] = {0.1f, 0.1f, 0.1f, 1.0f};
-    static const float shellSpecular[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    static const Material shell = {
+        {0.1f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.1f, 0.1f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, 70.0f};
     glPushMatrix();
     // One material for all shells, set even when none is in flight.
-    glMaterialfv(GL_FRONT, GL_AMBIENT, shellAmbient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, shellDiffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, shellSpecular);
-    glMaterialf(GL_FRONT, GL_SHININESS, 70.0f);
+    setMaterial(shell);
     for (int n = 0; n < w.shellSlots; ++n) {
         const Shell& s = w.shells[n];
         if (s.active != 1) {

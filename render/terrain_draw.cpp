@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "render/material.h"
 #include "render/textures.h"
 #include "render/view_read.h"
 #include "render/view_volume.h"
@@ -94,7 +95,8 @@ float terrainTexCoord(int k, int n) {
 void drawTerrain() {
     const World& w = world;
     const int n = w.terrainSize;
-    static const float material[4] = {0.6f, 0.55f, 0.45f, 1.0f};
+    static const Material material = {
+        {0.6f, 0.55f, 0.45f, 1.0f}, {0.6f, 0.55f, 0.45f, 1.0f}, {0.6f, 0.55f, 0.45f, 1.0f}, 10.0f};
 
     glPushMatrix();
     bindObjectLinear(Seabed);
@@ -102,10 +104,7 @@ void drawTerrain() {
     glEnable(GL_CULL_FACE);
     // Colour tracking lets the per-vertex colours stand for ambient and diffuse.
     glEnable(GL_COLOR_MATERIAL);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, material);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, material);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, material);
-    glMaterialf(GL_FRONT, GL_SHININESS, 10.0f);
+    setMaterial(material);
 
     // The strips go as vertex arrays, leaving out the runs that lie wholly outside the view.
     computePointCodes(w, currentViewVolume());

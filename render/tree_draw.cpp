@@ -7,28 +7,18 @@
 
 #include <cmath>
 
+#include "render/material.h"
 #include "render/view_read.h"
 #include "render/view_volume.h"
 #include "world/world.h"
 
-namespace {
-
-void setMaterial(const float ambient[4], const float diffuse[4], const float specular[4]) {
-    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-}
-
-} // namespace
-
 void buildTreeList() {
     World& w = world;
-    static const float trunkAmbient[4] = {0.4f, 0.2f, 0.07f, 1.0f};
-    static const float trunkDiffuse[4] = {0.2f, 0.1f, 0.1f, 1.0f};
-    static const float trunkSpecular[4] = {0.2f, 0.15f, 0.1f, 1.0f};
-    static const float crownAmbient[4] = {0.03f, 0.2f, 0.0f, 1.0f};
-    static const float crownDiffuse[4] = {0.02f, 0.4f, 0.0f, 1.0f};
-    static const float crownSpecular[4] = {0.15f, 0.2f, 0.15f, 1.0f};
+    static const Material trunk = {
+        {0.4f, 0.2f, 0.07f, 1.0f}, {0.2f, 0.1f, 0.1f, 1.0f}, {0.2f, 0.15f, 0.1f, 1.0f}, 0.0f};
+    // The crown has no shininess of its own: it keeps the trunk's.
+    static const Material crown = {
+        {0.03f, 0.2f, 0.0f, 1.0f}, {0.02f, 0.4f, 0.0f, 1.0f}, {0.15f, 0.2f, 0.15f, 1.0f}, 0.0f};
 
     // Nothing calls the previous build's list again; deleting it keeps rebuilds from leaking.
     if (w.treeList != 0) {
@@ -37,8 +27,7 @@ void buildTreeList() {
     w.treeList = glGenLists(1);
     glNewList(w.treeList, GL_COMPILE);
     glPushMatrix();
-    setMaterial(trunkAmbient, trunkDiffuse, trunkSpecular);
-    glMaterialf(GL_FRONT, GL_SHININESS, 0.0f);
+    setMaterial(trunk);
 
     // GLUT's cone points along +z; turned to point up, it stands on the tree's foot.
     glPushMatrix();
@@ -47,7 +36,7 @@ void buildTreeList() {
     glPopMatrix();
 
     // The crown keeps the trunk's shininess.
-    setMaterial(crownAmbient, crownDiffuse, crownSpecular);
+    setMaterialColours(crown);
     glPushMatrix();
     glTranslatef(0.0f, 1.2f, 0.0f);
     glScalef(1.0f, 0.5f, 1.0f);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "render/material.h"
 #include "render/textures.h"
 #include "render/view_read.h"
 #include "render/view_volume.h"
@@ -114,9 +115,8 @@ float waterTexturePulse(int frameCount) {
 void drawWater() {
     const World& w = world;
     const int n = w.waterSize;
-    static const float ambient[4] = {0.28f, 0.33f, 1.0f, 0.2f};
-    static const float diffuse[4] = {0.5f, 0.55f, 1.0f, 0.8f};
-    static const float specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    static const Material water = {
+        {0.28f, 0.33f, 1.0f, 0.2f}, {0.5f, 0.55f, 1.0f, 0.8f}, {1.0f, 1.0f, 1.0f, 1.0f}, 50.0f};
 
     // The reflection's scale pulses slowly, so the sky seems to move on the water.
     const float pulse = waterTexturePulse(w.frameCount);
@@ -130,10 +130,7 @@ void drawWater() {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glEnable(GL_COLOR_MATERIAL);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialf(GL_FRONT, GL_SHININESS, 50.0f);
+    setMaterial(water);
 
     // The surface goes as vertex arrays, strip by strip, leaving out the runs of each strip
     // that lie wholly outside the view. The strips keep their order, so the blending of the
@@ -204,9 +201,8 @@ void drawNormals() {
 void drawBorderMarkers() {
     const World& w = world;
     const int n = w.waterSize;
-    static const float ambient[4] = {0.9f, 0.13f, 0.0f, 1.0f};
-    static const float diffuse[4] = {0.8f, 0.1f, 0.0f, 1.0f};
-    static const float specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    static const Material marker = {
+        {0.9f, 0.13f, 0.0f, 1.0f}, {0.8f, 0.1f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 30.0f};
     const float p = 3.0f * w.waterSpacing;
     const float q = float(n - 3) * w.waterSpacing;
 
@@ -224,10 +220,7 @@ void drawBorderMarkers() {
     };
 
     glPushMatrix();
-    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialf(GL_FRONT, GL_SHININESS, 30.0f);
+    setMaterial(marker);
     for (int k = 0; k < n; k = int(float(k) + w.markerStep)) {
         const float along = float(k) * w.waterSpacing;
         markerAt(p - w.halfWaterX, w.waterGrid[3][k].height / w.heightScale, along - w.halfWaterZ);
