@@ -9,6 +9,7 @@
 #include "sim/boats.h"
 #include "sim/tick.h"
 #include "sim/water.h"
+#include "test_boat.h"
 #include "world/world.h"
 
 namespace {
@@ -23,15 +24,7 @@ class BoatTest : public ::testing::Test {
     }
     // A still boat floating level on flat water, far from the border.
     Boat& placeBoat(int index, float x, float z) {
-        Boat& b = world.boats[index];
-        b = Boat{};
-        b.kind = Sailboat;
-        b.x = x;
-        b.z = z;
-        b.scale = 1.0f;
-        b.gunYaw = 180.0f;
-        b.gunPitch = 45.0f;
-        return b;
+        return placeTestBoat(index, Sailboat, x, z);
     }
     void hold(int key) {
         world.keyState[key] = 1;

@@ -14,6 +14,7 @@
 #include "gl_context.h"
 #include "render/boat_draw.h"
 #include "render/textures.h"
+#include "test_boat.h"
 #include "world/world.h"
 
 namespace {
@@ -57,14 +58,7 @@ class GlBoatsTest : public ::testing::Test {
     }
 
     static void placeBoat(int i, int kind, float x, float z) {
-        Boat& b = world.boats[i];
-        b = Boat{};
-        b.kind = kind;
-        b.x = x;
-        b.z = z;
-        b.scale = 1.0f;
-        b.gunYaw = 180.0f;
-        b.gunPitch = 45.0f;
+        placeTestBoat(i, kind, x, z);
     }
 
     // Draws the fleet seen from eye towards centre on a black background, lit from the
