@@ -47,7 +47,9 @@ note "green pixels: $plain before, $shown with the overlay, $hidden after"
 note "F1 builds a new world"
 # Camera 1 is fixed under water, the seabed's dunes fill the lower third of its view. They
 # sway, so each side is the average of several frames. The world build seeds from the clock in
-# seconds, so F1 waits for the next second after the start. F1 also turns the overlay off.
+# seconds, so each F1 waits for the next second after the last build. Some pairs of worlds
+# happen to look alike there, so F1 is tried on up to three new worlds; without a rebuild none
+# of them shows a change above the ripples.
 # average_bed NAME: the seabed in the average of the next four frames.
 average_bed() {
     local i
@@ -57,23 +59,40 @@ average_bed() {
     done
     convert "$TMP/$1"-{1,2,3,4}.png -average -crop 600x130+0+270 +repage "$TMP/$1.png"
 }
+built=$(date -r "$TMP/main.pid" +%s)
+# rebuild: F1 in a later second than the last build.
+rebuild() {
+    wait_until 5 test "$(date +%s)" -gt "$built"
+    built=$(date +%s)
+    key F1
+}
+
+# F1 also turns the overlay off.
 key 1 w
 wait_frames "$win" 2
-average_bed old1
-average_bed old2
 shot "$win" "$TMP/overlay.png"
-started=$(date -r "$TMP/main.pid" +%s)
-wait_until 5 test "$(date +%s)" -gt "$started"
-key F1
-average_bed new
+rebuild
+wait_frames "$win" 2
 shot "$win" "$TMP/rebuilt.png"
-noise=$(view_change "$TMP/old1.png" "$TMP/old2.png" 60x13)
-change=$(view_change "$TMP/old2.png" "$TMP/new.png" 60x13)
-note "F1: seabed change $change against $noise between the old world's averages"
-((change > 2 * noise + 20)) || fail "F1 does not give a new seabed ($change, noise $noise)"
 shown=$(greens "$TMP/overlay.png") left=$(greens "$TMP/rebuilt.png")
 note "F1: green overlay pixels $shown before, $left after"
 ((shown > 2000 && left * 5 < shown)) || fail "F1 does not turn the overlay off"
+
+new_seabed=no
+for try in 1 2 3; do
+    average_bed old1
+    average_bed old2
+    rebuild
+    average_bed new
+    noise=$(view_change "$TMP/old1.png" "$TMP/old2.png" 60x13)
+    change=$(view_change "$TMP/old2.png" "$TMP/new.png" 60x13)
+    note "F1 ($try): seabed change $change against $noise between the old world's averages"
+    if ((change > 2 * noise + 20)); then
+        new_seabed=yes
+        break
+    fi
+done
+[[ $new_seabed == yes ]] || fail "F1 does not give a new seabed (last: $change, noise $noise)"
 
 note "space fires: a dark shell rises into the sky of the chase view"
 # The chase camera looks along the gun's line of fire, which starts 45 degrees up, so a shell
