@@ -20,19 +20,29 @@ view_after() {
 }
 
 note "each camera key changes the view"
-# Camera 1 stands still under water: a deep blue fog over the seabed, unlike every other view
+# Camera 1 stands still under water: a deep blue fog over the seabed, unlike the other views
 # with its pale sky or its seabed seen from above, and its frames barely change. Each key is
-# measured against it (key 1 itself against camera 9), so a key that changes nothing stands out
-# against the ripples and the boats' motion.
+# measured against it, so a key that changes nothing stands out against the ripples and the
+# boats' motion. Key 5's circling eye dips under the water for part of each round and then sees
+# much what camera 1 sees, so a key that shows too little change from camera 1 is measured again
+# from camera 9, which looks down from above the water. Key 1 itself is measured from camera 9
+# and then camera 2. A key that changes nothing fails from both.
 for k in 1 2 3 4 5 6 7 8 9; do
-    reference=1
-    ((k == 1)) && reference=9
-    view_after "$reference" "$TMP/before1.png" "$TMP/before2.png"
-    view_after "$k" "$TMP/view$k.png"
-    noise=$(view_change "$TMP/before1.png" "$TMP/before2.png")
-    change=$(view_change "$TMP/before2.png" "$TMP/view$k.png")
-    note "key $k: change $change from camera $reference, against $noise between its frames"
-    ((change >= 60 && change * 2 > noise * 3)) || fail "key $k does not change the view"
+    references=(1 9)
+    ((k == 1)) && references=(9 2)
+    changed=no
+    for reference in "${references[@]}"; do
+        view_after "$reference" "$TMP/before1.png" "$TMP/before2.png"
+        view_after "$k" "$TMP/view$k.png"
+        noise=$(view_change "$TMP/before1.png" "$TMP/before2.png")
+        change=$(view_change "$TMP/before2.png" "$TMP/view$k.png")
+        note "key $k: change $change from camera $reference, against $noise between its frames"
+        if ((change >= 60 && change * 2 > noise * 3)); then
+            changed=yes
+            break
+        fi
+    done
+    [[ $changed == yes ]] || fail "key $k does not change the view"
 done
 
 note "W shows the normals overlay and W again hides it"
