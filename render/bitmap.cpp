@@ -208,9 +208,7 @@ int64_t bitmapRows(const BitmapHeader& header) {
 
 std::optional<std::vector<uint8_t>> bitmapToRgb(const BitmapInfo& info,
                                                 const std::vector<uint8_t>& pixels) {
-    if (info.size() < bitmapInfoHeaderBytes) {
-        return std::nullopt;
-    }
+    // A block too short for a header decodes as width 0, which the dimension check refuses.
     BitmapHeader h = decodeBitmapHeader(info);
     if (checkDimensions(h) != BitmapError::None) {
         return std::nullopt;

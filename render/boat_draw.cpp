@@ -303,8 +303,7 @@ void drawFleet() {
         // A boat wholly outside the view is left out. Every part of either model lies within
         // 1.85 boat-frame units of the frame's origin, whatever the pose turns.
         const Boat& b = w.boats[i];
-        if (cullHiddenGeometry &&
-            sphereOutside(view, b.x * w.waterSpacing - w.halfWaterX, b.y / w.heightScale + 0.07f,
+        if (sphereOutside(view, b.x * w.waterSpacing - w.halfWaterX, b.y / w.heightScale + 0.07f,
                           b.z * w.waterSpacing - w.halfWaterZ, 1.85f * std::fabs(b.scale))) {
             continue;
         }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "render/material.h"
 #include "render/terrain_draw.h"
 #include "render/textures.h"
 #include "render/view_read.h"
@@ -59,9 +60,7 @@ void drawDome() {
     for (int i = -domeHalfCells; i <= domeHalfCells; ++i) {
         for (int j = -domeHalfCells; j < domeHalfCells; ++j) {
             domeCodes[i + domeHalfCells][j + domeHalfCells] =
-                cullHiddenGeometry ? outcode(view, domeCellSize * float(i), domeHeight(i, j),
-                                             domeCellSize * float(j))
-                                   : 0;
+                outcode(view, domeCellSize * float(i), domeHeight(i, j), domeCellSize * float(j));
         }
     }
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -89,11 +88,10 @@ void drawDome() {
 
 void drawSunSphere() {
     static const float yellow[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+    static const Material sun = {
+        {1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 1.0f}, 0.0f};
     glMaterialfv(GL_FRONT, GL_EMISSION, yellow);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, yellow);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, yellow);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, yellow);
-    glMaterialf(GL_FRONT, GL_SHININESS, 0.0f);
+    setMaterial(sun);
     glPushMatrix();
     glTranslatef(sunPosition[0], sunPosition[1], sunPosition[2]);
     glutSolidSphere(4.0, 20, 20);

@@ -47,10 +47,8 @@ void computePointCodes(const World& w, const ViewVolume& view) {
         const float x = terrainSkirtCoordinate(i, n, w.terrainSpacing, w.halfTerrainX);
         for (int j = 0; j < n; ++j) {
             pointCodes[i][j] =
-                cullHiddenGeometry
-                    ? outcode(view, x, w.terrainGrid[i][j].height,
-                              terrainSkirtCoordinate(j, n, w.terrainSpacing, w.halfTerrainZ))
-                    : 0;
+                outcode(view, x, w.terrainGrid[i][j].height,
+                        terrainSkirtCoordinate(j, n, w.terrainSpacing, w.halfTerrainZ));
         }
     }
 }

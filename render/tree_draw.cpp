@@ -57,8 +57,8 @@ void drawTrees() {
         const Tree& t = w.trees[n];
         // A tree wholly outside the view is left out: the model lies within 2 units of its
         // foot (the crown's top and rim), however it is tilted.
-        if (cullHiddenGeometry && sphereOutside(view, t.x - w.halfTerrainX, t.y,
-                                                t.z - w.halfTerrainZ, 2.0f * std::fabs(t.scale))) {
+        if (sphereOutside(view, t.x - w.halfTerrainX, t.y, t.z - w.halfTerrainZ,
+                          2.0f * std::fabs(t.scale))) {
             continue;
         }
         glPushMatrix();

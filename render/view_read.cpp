@@ -4,6 +4,9 @@
 #include <GL/gl.h>
 
 ViewVolume currentViewVolume() {
+    if (!cullHiddenGeometry) {
+        return ViewVolume{};
+    }
     float modelview[16];
     float projection[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);

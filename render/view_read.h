@@ -3,5 +3,6 @@
 
 #include "render/view_volume.h"
 
-// From the current modelview and projection matrices.
+// From the current modelview and projection matrices; a volume that hides nothing while
+// cullHiddenGeometry is off.
 ViewVolume currentViewVolume();

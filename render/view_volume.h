@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// The view volume in world space, from the matrices current when a drawing step starts.
+// The view volume in world space, from the matrices current when a drawing step starts. One of
+// all zeros hides nothing: every outcode is 0 and no sphere lies outside it.
 struct ViewVolume {
     float clip[16];     // projection x modelview, column-major as GL keeps matrices
     float planes[6][4]; // unit normals pointing inwards: a x + b y + c z + d >= 0 inside

@@ -74,10 +74,8 @@ void computeSurfaceCodes(const World& w, const ViewVolume& view) {
         for (int col = 0; col < points; ++col) {
             const int b = col - skirtSteps;
             surfaceCodes[row][col] =
-                cullHiddenGeometry
-                    ? outcode(view, x, surfacePoint(w, a, b).height,
-                              waterSkirtCoordinate(b, n, w.waterSpacing, w.halfWaterZ))
-                    : 0;
+                outcode(view, x, surfacePoint(w, a, b).height,
+                        waterSkirtCoordinate(b, n, w.waterSpacing, w.halfWaterZ));
         }
     }
 }
@@ -210,7 +208,7 @@ void drawBorderMarkers() {
     // below it lie within 5.1 units of the line's middle.
     const ViewVolume view = currentViewVolume();
     auto markerAt = [&view](float x, float y, float z) {
-        if (cullHiddenGeometry && sphereOutside(view, x, y - 5.0f, z, 5.1f)) {
+        if (sphereOutside(view, x, y - 5.0f, z, 5.1f)) {
             return;
         }
         glPushMatrix();

@@ -9,7 +9,7 @@
 #include "sim/water.h"
 #include "world/world.h"
 
-void stepSimulation() {
+void beginTick() {
     World& w = world;
     // After about 497 days of ticks the counter starts again from 0 rather than overflowing.
     w.frameCount = w.frameCount == std::numeric_limits<int32_t>::max() ? 0 : w.frameCount + 1;
@@ -19,6 +19,10 @@ void stepSimulation() {
     if (w.selectedBoat >= 0) {
         applyHeldKeys();
     }
+}
+
+void stepSimulation() {
+    beginTick();
     stepBoats();
     stepShells();
 }

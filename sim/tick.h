@@ -3,3 +3,8 @@
 
 // Advances the whole World by one tick, in the fixed order of its phases.
 void stepSimulation();
+
+// The phases before the boats: the frame counter, the water and the selected boat's held keys.
+// stepSimulation is this, then stepBoats and stepShells; the soak runs the boats one by one in
+// between to check each boat's steps.
+void beginTick();

@@ -4,6 +4,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 
@@ -15,8 +16,12 @@ bool opened = false;
 
 void ensureGlContext() {
     if (!opened) {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "GL tests need a display (tools/test.sh "
-                                                      "starts a virtual one)";
+        // Without a display nothing after this can run: the test program ends here with the
+        // reason, as glutInit would without one, rather than failing into a null context.
+        if (std::getenv("DISPLAY") == nullptr) {
+            std::fprintf(stderr, "GL tests need a display (tools/test.sh starts a virtual one)\n");
+            std::exit(1);
+        }
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setenv("GALLIUM_DRIVER", "llvmpipe", 0);
         // Mesa unloads its software driver at exit before the leak checker runs, which leaves

@@ -6,7 +6,9 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include "app/display.h"
 #include "gen/world_build.h"
+#include "gl_context.h"
 #include "render/camera.h"
 #include "render/sky_draw.h"
 #include "render/water_draw.h"
@@ -39,6 +41,16 @@ inline void prepareCalmScene() {
     w.showNormals = 0;
 }
 
+// A fixture for the scene's GL tests: the context, and a calm built world.
+class CalmScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ensureGlContext();
+        prepareCalmScene();
+        ASSERT_EQ(glErrorNow(), 0u);
+    }
+};
+
 // Puts the selected boat at a world position (x, y, z) with a heading.
 inline void placeSelectedBoat(float x, float y, float z, float heading) {
     World& w = world;
@@ -51,26 +63,12 @@ inline void placeSelectedBoat(float x, float y, float z, float heading) {
     b.speed = 0.0f;
 }
 
-// Light 1 and the sun placed and coloured as in every frame.
-inline void placeSceneLights() {
-    static const float light1Position[4] = {0.0f, 13.0f, -20.0f, 0.0f};
-    static const float light1Ambient[4] = {0.8f, 0.8f, 0.65f, 1.0f};
-    static const float light1Diffuse[4] = {0.95f, 0.95f, 0.9f, 1.0f};
-    static const float light1Specular[4] = {0.9f, 0.94f, 0.72f, 1.0f};
-    glLightfv(GL_LIGHT1, GL_POSITION, light1Position);
-    glLightfv(GL_LIGHT1, GL_AMBIENT, light1Ambient);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, light1Diffuse);
-    glLightfv(GL_LIGHT1, GL_SPECULAR, light1Specular);
-    glLightfv(GL_LIGHT0, GL_POSITION, sunPosition);
-    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, sunDirection);
-}
-
 // The camera, the clear and the lights, as a frame begins.
 inline void beginSceneFrame() {
     glLoadIdentity();
     setCamera();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    placeSceneLights();
+    placeLights();
 }
 
 // Sky, sun, terrain and water, finished but not swapped.

@@ -15,14 +15,7 @@ bool sunYellow(const uint8_t* p) {
     return p[0] > 200 && p[1] > 200 && p[2] < 80;
 }
 
-class OvercastScene : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ensureGlContext();
-        prepareCalmScene();
-        ASSERT_EQ(glErrorNow(), 0u);
-    }
-};
+using OvercastScene = CalmScene;
 
 } // namespace
 

@@ -35,14 +35,7 @@ int countNear(const std::vector<uint8_t>& frame, const std::array<uint8_t, 3>& w
     return n;
 }
 
-class Scene : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ensureGlContext();
-        prepareCalmScene();
-        ASSERT_EQ(glErrorNow(), 0u);
-    }
-};
+using Scene = CalmScene;
 
 } // namespace
 

@@ -77,6 +77,12 @@ TEST(ViewVolume, OnlySpheresWhollyBeyondAPlaneAreOutside) {
     for (const Case& c : cases) {
         EXPECT_EQ(sphereOutside(v, c.x, c.y, c.z, c.radius), c.outside) << c.what;
     }
+    // The volume of all zeros that stands for "culling off" hides none of them.
+    const ViewVolume none{};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(sphereOutside(none, c.x, c.y, c.z, c.radius)) << c.what;
+        EXPECT_EQ(outcode(none, c.x, c.y, c.z), 0) << c.what;
+    }
 }
 
 std::vector<StripRun> runsOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,

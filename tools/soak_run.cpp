@@ -4,14 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 #include "gen/world_build.h"
 #include "sim/boats.h"
 #include "sim/shells.h"
 #include "sim/tick.h"
-#include "sim/water.h"
 #include "world/world.h"
 
 namespace {
@@ -186,13 +184,7 @@ std::string soakTick(std::mt19937& actions, bool checkWaterNow, bool wholeTick,
     if (wholeTick) {
         stepSimulation();
     } else {
-        w.frameCount = w.frameCount == std::numeric_limits<int32_t>::max() ? 0 : w.frameCount + 1;
-        stepWater();
-        clearWaterEdges();
-        computeWaterNormals();
-        if (w.selectedBoat >= 0) {
-            applyHeldKeys();
-        }
+        beginTick();
         for (int index = 0; index < w.boatCount; ++index) {
             moveBoat(index);
             std::string fault = checkAfterBorder(w, index);
