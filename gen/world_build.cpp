@@ -22,26 +22,6 @@ int draw(int n) {
     return std::rand() % n;
 }
 
-// Reads a decimal whole number that fits 32 unsigned bits; anything else (signs, spaces,
-// fractions, overflow) is refused.
-bool parseSeed(const char* text, unsigned& seed) {
-    if (text[0] == '\0') {
-        return false;
-    }
-    uint64_t value = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9') {
-            return false;
-        }
-        value = value * 10 + uint64_t(*p - '0');
-        if (value > UINT32_MAX) {
-            return false;
-        }
-    }
-    seed = unsigned(value);
-    return true;
-}
-
 void warnBadSeed(const char* text) {
     // Each bad value is reported once, so repeated rebuilds do not repeat the same line.
     static std::string lastWarned;
@@ -79,6 +59,24 @@ void placeTree(World& w, Tree& t) {
 }
 
 } // namespace
+
+bool parseSeed(const char* text, unsigned& seed) {
+    if (text[0] == '\0') {
+        return false;
+    }
+    uint64_t value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        value = value * 10 + uint64_t(*p - '0');
+        if (value > UINT32_MAX) {
+            return false;
+        }
+    }
+    seed = unsigned(value);
+    return true;
+}
 
 void computeHalfExtents() {
     World& w = world;

@@ -14,6 +14,10 @@ void buildWorldData();
 // The plain-data steps, each usable on its own.
 void computeHalfExtents();
 void seedGenerator(); // from SELVANE_SEED when it holds a whole number, else from the clock
+
+// Reads a seed as SELVANE_SEED must hold one: a decimal whole number that fits 32 unsigned bits.
+// Anything else (signs, spaces, fractions, overflow, nothing) is refused and seed is unchanged.
+bool parseSeed(const char* text, unsigned& seed);
 void calmWater();
 void setWaterTunables();
 void placeFleet();

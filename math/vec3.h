@@ -2,6 +2,9 @@
 // Plain arithmetic; no GL here.
 #pragma once
 
+// Degrees to radians, for the headings, pitches and angles the World keeps in degrees.
+constexpr double degreesToRadians = 3.14159265358979323846 / 180.0;
+
 struct Vec3 {
     float x; // components, in whatever unit the caller's space uses
     float y;

@@ -3,11 +3,10 @@
 
 #include <cmath>
 
+#include "math/vec3.h"
 #include "world/world.h"
 
 namespace {
-
-constexpr double degreesToRadians = 3.14159265358979323846 / 180.0;
 
 // Holds a world coordinate on the water square widened by 0.1; the lower bound is tested first.
 float clampToSea(float v, float half) {

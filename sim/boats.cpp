@@ -5,11 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "math/vec3.h"
 #include "world/world.h"
 
 namespace {
-
-constexpr double degreesToRadians = 3.14159265358979323846 / 180.0;
 
 // The whole-cell index floor(v) when it lies in lo .. hi. The test is made on the float, so a
 // position far outside the grid, or not a number, is never converted to an int.

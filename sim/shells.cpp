@@ -4,11 +4,10 @@
 
 #include <cmath>
 
+#include "math/vec3.h"
 #include "world/world.h"
 
 namespace {
-
-constexpr double degreesToRadians = 3.14159265358979323846 / 180.0;
 
 // The water cell under (x, z) when floor(x) and floor(z) both lie in 1 .. waterSize - 1. The
 // test is made on the floats, so a shell far outside the grid is never converted to an int.

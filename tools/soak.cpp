@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gen/world_build.h"
 #include "tools/soak_run.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,14 @@ int main(int argc, char** argv) {
     if (argc > 2) {
         seeds.clear();
         for (int i = 2; i < argc; ++i) {
-            seeds.push_back(unsigned(std::strtoul(argv[i], nullptr, 10)));
+            unsigned seed = 0;
+            if (!parseSeed(argv[i], seed)) {
+                std::fprintf(stderr,
+                             "%s: a seed is a whole number from 0 to 4294967295, not '%s'\n",
+                             argv[0], argv[i]);
+                return 2;
+            }
+            seeds.push_back(seed);
         }
     }
     bool failed = false;
