@@ -25,35 +25,30 @@ source "$repo/tools/packages.sh"
 need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
 cd "$repo"
 # The default preset's settings, in its own folder unless another is named.
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" --target bench_frame bench_sim selvane-images >/dev/null
 
-pin=()
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 if [[ -n "$cores" ]]; then
     [[ $cores =~ ^[1-9][0-9]*$ ]] || { echo "error: --cores wants a number" >&2; exit 2; }
-    pin=(taskset -c "0-$((cores - 1))")
+    # Pins this script, so the display and the benchmarks started below share the same cores.
+    taskset -cp "0-$((cores - 1))" $$ >/dev/null
     export LP_NUM_THREADS=$cores
 fi
 
-# A private display large enough for the 1920x1080 window, pinned like the benchmarks.
-display_file=$(mktemp)
-"${pin[@]}" Xvfb -displayfd 3 -noreset -screen 0 2048x1280x24 -nolisten tcp 3>"$display_file" \
-    >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -f "$display_file"; true' EXIT
-for _ in $(seq 100); do grep -q '^[0-9]' "$display_file" && break; sleep 0.1; done
-grep -q '^[0-9]' "$display_file" || { echo "error: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$display_file")"
+# A private display large enough for the 1920x1080 window.
+XVFB_PID=""
+trap 'kill $XVFB_PID 2>/dev/null; true' EXIT
+start_xvfb 2048x1280x24 "$build/xvfb.log"
 
 echo "selvane benchmarks: $(nproc --all) cores on the machine, ${cores:-all} used"
-"${pin[@]}" "$build/bench/bench_sim" --benchmark_repetitions=9 \
+"$build/bench/bench_sim" --benchmark_repetitions=9 \
     --benchmark_report_aggregates_only=true 2>/dev/null |
     awk '/_median/ { sub("_median", "", $1); printf "%-22s %10.3f %s (median)\n", $1, $2, $3 }'
 
 cd "$build"
 for size in 600x400 1920x1080; do
-    "${pin[@]}" ./bench/bench_frame --size "$size" --frames "$frames" --modes "$modes"
+    ./bench/bench_frame --size "$size" --frames "$frames" --modes "$modes"
 done | awk '
     /^renderer:/ { renderer = $0 }
     /^window:/ { size = $2; sub(",", "", size) }

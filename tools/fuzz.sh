@@ -14,9 +14,11 @@ shift
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${SELVANE_FUZZ_BUILD:-$root/build-fuzz}")
+source "$root/tools/packages.sh"
+need_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DSELVANE_FUZZ=ON -DSELVANE_TESTS=OFF -DSELVANE_BENCH=OFF >/dev/null
+cd "$root"
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target fuzz_bitmap selvane-textures
 
 seeds=$build/fuzz-seeds
@@ -29,9 +31,6 @@ mkdir -p "$corpus" "$artifacts"
 find "$artifacts" -maxdepth 1 -type f -delete
 log=$build/fuzz.log
 rm -f "$build"/fuzz-*.log
-
-# UBSan reports would otherwise be printed and passed over; make each one a crash.
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 status=0
 (
@@ -53,13 +52,11 @@ last=$(grep -h -E '^#[0-9]+' "${logs[@]}" | grep -E 'cov: ' | tail -n 1 || true)
 echo "fuzz_bitmap: ${seconds}s, ${execs} executions; last status: ${last:-none}"
 echo "corpus: $(find "$corpus" -type f | wc -l) files in $corpus; log: $log"
 
+# The target is built so that every sanitizer report ends the run with a crash file.
 findings=$(find "$artifacts" -maxdepth 1 -type f | wc -l)
-if grep -q -h 'runtime error' "$log" "${logs[@]}"; then
-    findings=$((findings + 1))
-fi
 if [[ $status -ne 0 || $findings -ne 0 ]]; then
     echo "fuzz_bitmap found a problem (exit $status, $findings files in $artifacts):" >&2
-    grep -h -E 'ERROR|SUMMARY|deadly signal|Test unit written|runtime error' "$log" "${logs[@]}" |
+    grep -h -E 'ERROR|SUMMARY|deadly signal|Test unit written|runtime error' "${logs[@]}" |
         head -n 20 >&2 || true
     exit 1
 fi

@@ -20,22 +20,15 @@ for arg in "$@"; do
 done
 
 source "$repo/tools/packages.sh"
-packages=("${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}")
-((quick)) || packages+=("${FUZZ_PACKAGES[@]}")
-need_packages "${packages[@]}"
+# tools/fuzz.sh sees to its own compiler.
+need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
 cd "$repo"
 
 # The GL tests need a display; the whole-program tests start their own.
-xvfb=""
-trap '[[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null; true' EXIT
-if [[ -z "${DISPLAY:-}" ]] || { [[ $DISPLAY =~ ^(unix)?:([0-9]+) ]] && ! [[ -S /tmp/.X11-unix/X${BASH_REMATCH[2]} ]]; }; then
-    display_file=$(mktemp)
-    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -ardelay 60000 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do grep -q '^[0-9]' "$display_file" && break; sleep 0.1; done
-    grep -q '^[0-9]' "$display_file" || { echo "error: Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n 1 "$display_file")"
-    rm -f "$display_file"
+XVFB_PID=""
+trap '[[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null; true' EXIT
+if ! display_usable; then
+    start_xvfb 1280x1024x24 "${TMPDIR:-/tmp}/selvane-test-xvfb.log" -ardelay 60000
     echo "Using a virtual display $DISPLAY for the GL tests"
 fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
@@ -68,11 +61,7 @@ suite() {
 suite default
 if ((!quick)); then
     suite asan
-    if [[ -x tools/fuzz.sh ]]; then
-        stage "fuzz bitmap reader 60 s" tools/fuzz.sh 60 || true
-    else
-        results+=("skipped fuzz run (tools/fuzz.sh not present)")
-    fi
+    stage "fuzz bitmap reader 60 s" tools/fuzz.sh 60 || true
 fi
 
 echo

@@ -64,7 +64,8 @@ damage() {
     esac
 }
 
-# Outcomes: stop = message, status 2; run = the window draws and Esc gives status 1.
+# Outcomes: stop = message, status 2; run = the window draws and Esc gives status 1, with one
+# warning line for an image that loads black.
 STOPS=(missing empty not-bm short-header short-pixels tiny-offbits offbits-below-header zero-width
     zero-height negative-width huge overflowing huge-sizeimage small-sizeimage)
 RUNS=(8-bit compressed 32-bit top-down)
@@ -96,6 +97,13 @@ try() {
         wait_exit "$tag" 20
         check_no_crash "$tag"
         [[ "$(exit_status "$tag")" == 1 ]] || fail "$program, $file $kind: Esc gave status $(exit_status "$tag")"
+        # A top-down image is read as it is; the others load black and say so once.
+        if [[ $kind == top-down ]]; then
+            [[ ! -s "$TMP/$tag.err" ]] || fail "$program, $file $kind: standard error '$(program_err "$tag")'"
+        else
+            [[ $(wc -l <"$TMP/$tag.err") == 1 ]] && grep -F "$file" "$TMP/$tag.err" | grep -qF "loads black" ||
+                fail "$program, $file $kind: standard error should be one line saying $file loads black: '$(program_err "$tag")'"
+        fi
     fi
     rm -rf "$dir"
 }

@@ -1,6 +1,8 @@
 # The command keys as a user presses them: every camera key changes the view, W shows and
 # hides the normals overlay, F1 builds a new world, space fires.
 source "$(dirname "$0")/lib.sh"
+# Each F1 must build a different world, so the seed comes from the clock whatever the caller set.
+unset SELVANE_SEED
 start_display
 dir=$(make_folder run)
 start_program main "$dir" selvane

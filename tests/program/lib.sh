@@ -4,6 +4,7 @@
 # SELVANE_TEST_KEEP is set).
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/packages.sh"
 
 [[ $# -ge 1 && -x "$1/selvane" ]] || { echo "usage: $0 BUILD-FOLDER (holding selvane)" >&2; exit 2; }
 BUILD=$(cd "$1" && pwd)
@@ -52,11 +53,8 @@ wait_until() {
 # Starts a private Xvfb on the first free display and points DISPLAY at it. The long
 # auto-repeat delay gives one press and one release per held key.
 start_display() {
-    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -ardelay 60000 -nolisten tcp \
-        3>"$TMP/display" >"$TMP/xvfb.log" 2>&1 &
-    STARTED+=($!)
-    wait_until 30 grep -q '^[0-9]' "$TMP/display" || fail "Xvfb did not start: $(cat "$TMP/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$TMP/display")"
+    start_xvfb 1280x1024x24 "$TMP/xvfb.log" -ardelay 60000
+    STARTED+=("$XVFB_PID")
 }
 
 # make_folder NAME [IMAGE...]: a fresh working folder holding copies of the image files (all
@@ -146,21 +144,6 @@ differing() {
 
 # colours PNG: the number of distinct colours in the picture.
 colours() { convert "$1" -format '%k' info:; }
-
-# pixel PNG X Y: the pixel's red, green and blue, 0 to 255, separated by spaces.
-pixel() {
-    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
-}
-
-# near "R G B" "R G B" TOLERANCE: true when every channel is within the tolerance.
-near() {
-    local a=($1) b=($2) i
-    for i in 0 1 2; do
-        local d=$((a[i] - b[i]))
-        ((d < 0)) && d=$((-d))
-        ((d <= $3)) || return 1
-    done
-}
 
 # wait_drawn WINDOW FILE: waits for a picture that is not blank (more than a few colours).
 wait_drawn() {

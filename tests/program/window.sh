@@ -38,6 +38,6 @@ wait_drawn "$win" "$TMP/closed.png"
 "$BUILD/tests/selvane-close-window" "$win" || fail "could not ask the window to close"
 wait_exit closed 10
 check_no_crash closed
-note "closed: status $(exit_status closed)"
+[[ "$(exit_status closed)" == 0 ]] || fail "closing the window gave status $(exit_status closed)"
 [[ -z "$(program_out closed)" ]] || fail "output on close: '$(program_out closed)'"
 echo "window: all checks passed"
