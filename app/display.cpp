@@ -29,12 +29,16 @@ void placeLights() {
     glPopMatrix();
 }
 
-void displayScene() {
-    const World& w = world;
+void beginFrame() {
     glLoadIdentity();
     setCamera();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     placeLights();
+}
+
+void displayScene() {
+    const World& w = world;
+    beginFrame();
     drawSkyAndSun();
     drawTrees();
     drawFleet();

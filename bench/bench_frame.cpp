@@ -15,7 +15,6 @@
 #include "bench/literal_scene.h"
 #include "gen/world_build.h"
 #include "render/boat_draw.h"
-#include "render/camera.h"
 #include "render/compass_draw.h"
 #include "render/shell_draw.h"
 #include "render/sky_draw.h"
@@ -134,12 +133,6 @@ struct Step {
     void (*literal)();
 };
 
-void frameStart() {
-    glLoadIdentity();
-    setCamera();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    placeLights();
-}
 void drawNormalsWhenOn() {
     if (world.showNormals == 1) {
         drawNormals();
@@ -147,7 +140,7 @@ void drawNormalsWhenOn() {
 }
 
 const Step frameSteps[] = {
-    {"camera, clear, lights", frameStart, frameStart},
+    {"camera, clear, lights", beginFrame, beginFrame},
     {"sky, sun, terrain", drawSkyAndSun, literalDrawSkyAndSun},
     {"trees", drawTrees, drawTrees},
     {"fleet", drawFleet, drawFleet},

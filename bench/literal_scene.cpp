@@ -10,7 +10,6 @@
 
 #include "app/display.h"
 #include "render/boat_draw.h"
-#include "render/camera.h"
 #include "render/compass_draw.h"
 #include "render/shell_draw.h"
 #include "render/textures.h"
@@ -225,10 +224,7 @@ void displayLiteralScene() {
     // The program's own steps draw every object here, hidden or not.
     const bool culling = cullHiddenGeometry;
     cullHiddenGeometry = false;
-    glLoadIdentity();
-    setCamera();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    placeLights();
+    beginFrame();
     literalDrawSkyAndSun();
     drawTrees();
     drawFleet();

@@ -26,7 +26,8 @@ void ensureGlContext() {
         setenv("GALLIUM_DRIVER", "llvmpipe", 0);
         // Mesa unloads its software driver at exit before the leak checker runs, which leaves
         // the driver's own never-freed allocations without names to suppress them by. Keeping
-        // the library loaded for good lets tests/lsan.supp name it.
+        // the library loaded for good lets tests/lsan.supp name it. CTest preloads it in the
+        // sanitizer build; this covers a GL test run by hand there.
         for (const char* driver :
              {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"}) {
             if (dlopen(driver, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) {
@@ -69,6 +70,12 @@ std::vector<uint8_t> readFrame(int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
+}
+
+int glInteger(unsigned name) {
+    GLint v = 0;
+    glGetIntegerv(name, &v);
+    return v;
 }
 
 unsigned glErrorNow() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// Opens the window on first use and makes its context current. Fails the test (fatally)
-// when no display can be opened or the renderer is not Mesa's llvmpipe.
+// Opens the window on first use and makes its context current. Without a display the test
+// program ends with the reason; a renderer other than Mesa's llvmpipe fails the test.
 void ensureGlContext();
 
 // The renderer string of the current context.
@@ -19,6 +19,9 @@ std::array<uint8_t, 4> readPixel(int x, int y);
 
 // The whole back buffer as RGBA rows, bottom row first.
 std::vector<uint8_t> readFrame(int width, int height);
+
+// One integer of GL state (glGetIntegerv).
+int glInteger(unsigned name);
 
 // The first GL error since the last call, or GL_NO_ERROR (0).
 unsigned glErrorNow();

@@ -9,7 +9,6 @@
 #include "app/display.h"
 #include "gen/world_build.h"
 #include "gl_context.h"
-#include "render/camera.h"
 #include "render/sky_draw.h"
 #include "render/water_draw.h"
 #include "world/world.h"
@@ -63,17 +62,9 @@ inline void placeSelectedBoat(float x, float y, float z, float heading) {
     b.speed = 0.0f;
 }
 
-// The camera, the clear and the lights, as a frame begins.
-inline void beginSceneFrame() {
-    glLoadIdentity();
-    setCamera();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    placeLights();
-}
-
 // Sky, sun, terrain and water, finished but not swapped.
 inline void drawEnvironmentFrame() {
-    beginSceneFrame();
+    beginFrame();
     drawSkyAndSun();
     drawWater();
     glFinish();

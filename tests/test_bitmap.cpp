@@ -374,11 +374,12 @@ namespace {
 
 enum class Outcome { Accepted, Rejected };
 
-// Every file of a folder through the reader and the converter: nothing may crash, and an
-// accepted file must convert to a buffer of its size.
+// Every file of a folder through the reader and the converter: nothing may crash, an accepted
+// file must convert to a buffer of its size, and every known file must be there with its outcome.
 void replayFolder(const std::string& folder, const std::map<std::string, Outcome>& known) {
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     int files = 0;
+    size_t matched = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (!entry.is_regular_file()) {
             continue;
@@ -396,11 +397,14 @@ void replayFolder(const std::string& folder, const std::map<std::string, Outcome
         }
         auto it = known.find(name);
         if (it != known.end()) {
+            ++matched;
             EXPECT_EQ(r.pixels.has_value(), it->second == Outcome::Accepted)
                 << describeBitmapError(r.status.error);
         }
     }
     EXPECT_GT(files, 0);
+    // A file renamed or left out must not quietly drop its expected outcome.
+    EXPECT_EQ(matched, known.size());
 }
 
 } // namespace

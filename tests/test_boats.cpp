@@ -2,6 +2,7 @@
 // positions at and beyond the border that must never take a lookup outside the grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -264,13 +265,20 @@ TEST_F(BoatTest, BuoyancyLookupTruncatesAndReadsZeroOutsideTheGrid) {
 }
 
 TEST_F(BoatTest, ShadowRadiusAndShade) {
-    const float scale = 0.8f;
-    const double q = double(scale / world.waterSpacing); // 2.29: radius 2 on calm water
+    // Scale 0.8 over spacing 0.35 gives q = 2.2857 and a radius of 2 cells at each height here.
+    // The shade is (y - water) * 0.1 + 0.5 less a weight: 1 / q at the centre, else
+    // (2 - distance) / q; cells outside the radius, or under water above the boat, keep 1. The
+    // boat below 0 floats over water lowered to -2, one cell of it raised above the boat.
     struct Case {
         float y;
-        int shift; // whole height units above or below 0 move the shadow toward +z
+        int shift;      // whole height units above or below 0 move the shadow toward +z
+        float shade[6]; // at offsets (0,0) (1,0) (1,1) (2,0) (2,1) (2,2), worked out by hand
     };
-    const Case cases[] = {{0.0f, 0}, {2.5f, 2}, {-1.5f, 1}};
+    const Case cases[] = {
+        {0.0f, 0, {0.0625f, 0.0625f, 0.2437f, 0.5f, 0.6033f, 0.8624f}},
+        {2.5f, 2, {0.3125f, 0.3125f, 0.4937f, 0.75f, 0.8533f, 1.0f}},
+        {-1.5f, 1, {0.1125f, 0.1125f, 0.2937f, 0.55f, 0.6533f, 0.9124f}},
+    };
     for (const Case& c : cases) {
         resetWorld();
         world.boatCount = 1;
@@ -278,30 +286,26 @@ TEST_F(BoatTest, ShadowRadiusAndShade) {
         for (int r = 40; r < 60; ++r) {
             for (int z = 50; z < 70; ++z) {
                 world.waterGrid[r][z].shade = 1.0f;
+                world.waterGrid[r][z].height = c.y < 0.0f ? -2.0f : 0.0f;
             }
         }
         if (c.y < 0.0f) {
-            world.waterGrid[51][61].height = c.y + 1.0f; // water above the boat: skipped
+            world.waterGrid[51][61].height = c.y + 0.5f; // water above the boat: skipped
         }
         Boat& b = placeBoat(0, 50.5f, 60.5f);
-        b.scale = scale;
+        b.scale = 0.8f;
         b.y = c.y;
         stepBoats();
         ASSERT_EQ(b.y, c.y);
-        const int radius = int((c.y - 0.0) * 0.1 + q);
-        ASSERT_EQ(radius, 2);
         for (int i = -3; i <= 3; ++i) {
             for (int j = -3; j <= 3; ++j) {
-                const WaterCell& cell = world.waterGrid[50 + i][60 + c.shift + j];
-                double expected = 1.0;
-                const bool inside = std::abs(i) <= radius && std::abs(j) <= radius;
-                if (inside && !(cell.height > c.y)) {
-                    const double weight = (i == 0 && j == 0)
-                                              ? 1.0 / q
-                                              : (radius - std::sqrt(double(i * i + j * j))) / q;
-                    expected = std::fmin(1.0, (c.y - cell.height) * 0.1 + 0.5 - weight);
-                }
-                EXPECT_NEAR(cell.shade, expected, 1e-6) << c.y << ": " << i << "," << j;
+                const int far = std::max(std::abs(i), std::abs(j));
+                const int near = std::min(std::abs(i), std::abs(j));
+                const int offset[3][3] = {{0, -1, -1}, {1, 2, -1}, {3, 4, 5}};
+                const bool skipped = c.y < 0.0f && i == 1 && c.shift + j == 1;
+                const float expected = far > 2 || skipped ? 1.0f : c.shade[offset[far][near]];
+                EXPECT_NEAR(world.waterGrid[50 + i][60 + c.shift + j].shade, expected, 1e-4f)
+                    << c.y << ": " << i << "," << j;
             }
         }
     }

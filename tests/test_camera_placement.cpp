@@ -1,6 +1,7 @@
 // The nine camera placements: eye, target, the clamp to the sea and the fog choice.
 #include <gtest/gtest.h>
 
+#include "gen/world_build.h"
 #include "render/camera_placement.h"
 #include "world/world.h"
 
@@ -147,9 +148,7 @@ class CameraPlacement : public ::testing::Test {
   protected:
     void SetUp() override {
         resetWorld();
-        World& w = world;
-        w.halfWaterX = float(w.waterSize) * 0.5f * w.waterSpacing;
-        w.halfWaterZ = float(w.waterSize) * 0.5f * w.waterSpacing;
+        computeHalfExtents();
     }
     void place(const Case& c) {
         World& w = world;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/keyboard.h"
+#include "gen/world_build.h"
 #include "gl_context.h"
 #include "render/boat_draw.h"
 #include "render/textures.h"
@@ -39,13 +40,12 @@ class GlBoatsTest : public ::testing::Test {
         }
         resetWorld();
         World& w = world;
-        w.halfWaterX = float(w.waterSize) * 0.5f * w.waterSpacing;
-        w.halfWaterZ = w.halfWaterX;
+        computeHalfExtents();
         // The other boats float far out of every view used here.
         for (int i = 1; i < w.boatCount; ++i) {
-            placeBoat(i, Motorboat, 140.0f, 140.0f);
+            placeTestBoat(i, Motorboat, 140.0f, 140.0f);
         }
-        placeBoat(0, Sailboat, centreCell, centreCell);
+        placeTestBoat(0, Sailboat, centreCell, centreCell);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -55,10 +55,6 @@ class GlBoatsTest : public ::testing::Test {
         glEnable(GL_NORMALIZE);
         glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         glErrorNow();
-    }
-
-    static void placeBoat(int i, int kind, float x, float z) {
-        placeTestBoat(i, kind, x, z);
     }
 
     // Draws the fleet seen from eye towards centre on a black background, lit from the
@@ -190,8 +186,8 @@ TEST_F(GlBoatsTest, MarkerHangsRedAboveBoatZeroWhateverItsPose) {
     }
 
     // With boat 0 far away and another boat in its place, no marker stands there.
-    placeBoat(0, Sailboat, 140.0f, 10.0f);
-    placeBoat(1, Sailboat, centreCell, centreCell);
+    placeTestBoat(0, Sailboat, 140.0f, 10.0f);
+    placeTestBoat(1, Sailboat, centreCell, centreCell);
     renderFleet(eye, centre);
     EXPECT_FALSE(markerRed({0.0f, 3.3f, 0.0f}));
     EXPECT_FALSE(covered({0.0f, 3.3f, 0.0f}));
@@ -233,7 +229,7 @@ TEST_F(GlBoatsTest, QSwapsTheSailboatModelForTheMotorboat) {
 }
 
 TEST_F(GlBoatsTest, MotorboatGunFollowsYawAndPitch) {
-    placeBoat(0, Motorboat, centreCell, centreCell);
+    placeTestBoat(0, Motorboat, centreCell, centreCell);
     const Point eye{2.0f, 0.3f, 0.0f};
     const Point centre{0.0f, 0.3f, 0.0f};
     struct Case {

@@ -37,7 +37,7 @@ TEST_F(OvercastScene, NoSunSphereWhereTheSunStands) {
 }
 
 TEST_F(OvercastScene, SkyIsTheDomeAloneAndNothingGlows) {
-    beginSceneFrame();
+    beginFrame();
     // The dome's 100 strips of 200 vertices, 198 triangles each, and no sphere, with nothing
     // left out for lying outside the view.
     cullHiddenGeometry = false;

@@ -54,7 +54,7 @@ TEST_F(Scene, EachDrawingOperationLeavesTheStateAsItFoundIt) {
     };
     for (int frame : {0, 1234}) {
         world.frameCount = frame;
-        beginSceneFrame();
+        beginFrame();
         ASSERT_EQ(stateDisciplineViolations(), "") << "before drawing";
         for (const Operation& op : operations) {
             const StackDepths before = stackDepths();
@@ -103,7 +103,7 @@ TEST_F(Scene, FogAndClearColourFollowTheView) {
         const float* fog = c.underwater ? fogBelow : fogAbove;
         const float* other = c.underwater ? fogAbove : fogBelow;
 
-        beginSceneFrame();
+        beginFrame();
         GLint fogMode = 0;
         glGetIntegerv(GL_FOG_MODE, &fogMode);
         EXPECT_EQ(fogMode, c.underwater ? GL_EXP : GL_LINEAR) << c.name;
@@ -163,7 +163,7 @@ TEST_F(Scene, SunSphereShowsAtItsPlace) {
 }
 
 TEST_F(Scene, SurfacesSubmitExactlyTheirStrips) {
-    beginSceneFrame();
+    beginFrame();
     const World& w = world;
     const unsigned n = unsigned(w.waterSize);
     const unsigned t = unsigned(w.terrainSize);

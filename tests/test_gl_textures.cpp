@@ -29,12 +29,6 @@ GLint levelParameter(GLenum name) {
     return v;
 }
 
-GLint integer(GLenum name) {
-    GLint v = 0;
-    glGetIntegerv(name, &v);
-    return v;
-}
-
 // Width and height as the file's own header gives them.
 std::pair<int, int> fileSize(const char* path) {
     BitmapInfo info;
@@ -124,7 +118,7 @@ TEST(GlTextures, EachSlotIsATextureOfItsFileSizeWithItsModesFilter) {
         loadTexture(c.slot, c.file, c.mode);
         GLuint id = world.textureIds[c.slot];
         ASSERT_TRUE(glIsTexture(id));
-        EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_2D)), id);
+        EXPECT_EQ(GLuint(glInteger(GL_TEXTURE_BINDING_2D)), id);
         auto [width, height] = fileSize(c.file);
         EXPECT_EQ(levelParameter(GL_TEXTURE_WIDTH), width);
         EXPECT_EQ(levelParameter(GL_TEXTURE_HEIGHT), height);
@@ -132,7 +126,7 @@ TEST(GlTextures, EachSlotIsATextureOfItsFileSizeWithItsModesFilter) {
         EXPECT_EQ(texParameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
         EXPECT_EQ(texParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
         EXPECT_EQ(texParameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
-        EXPECT_EQ(integer(GL_UNPACK_ALIGNMENT), 4);
+        EXPECT_EQ(glInteger(GL_UNPACK_ALIGNMENT), 4);
         if (c.mode == Reflection) {
             GLint env = 0, genS = 0, genT = 0;
             glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
@@ -220,7 +214,7 @@ TEST(GlTextures, BindHelpersSetTheirStateAndDisableClearsIt) {
     };
 
     bindSphereMapped(SkyReflection);
-    EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_2D)), world.textureIds[SkyReflection]);
+    EXPECT_EQ(GLuint(glInteger(GL_TEXTURE_BINDING_2D)), world.textureIds[SkyReflection]);
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_T));
@@ -230,7 +224,7 @@ TEST(GlTextures, BindHelpersSetTheirStateAndDisableClearsIt) {
     EXPECT_EQ(stateDisciplineViolations(), "");
 
     bindObjectLinear(Seabed);
-    EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_2D)), world.textureIds[Seabed]);
+    EXPECT_EQ(GLuint(glInteger(GL_TEXTURE_BINDING_2D)), world.textureIds[Seabed]);
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));

@@ -43,12 +43,6 @@ void expectVec4(GLenum light, GLenum param, const float (&want)[4], const char* 
     }
 }
 
-GLint integer(GLenum name) {
-    GLint v = 0;
-    glGetIntegerv(name, &v);
-    return v;
-}
-
 float number(GLenum name) {
     float v = 0.0f;
     glGetFloatv(name, &v);
@@ -93,7 +87,7 @@ long residentKiB() {
 } // namespace
 
 TEST_F(GlWorld, BuildSetsTheFixedRenderState) {
-    EXPECT_EQ(integer(GL_SHADE_MODEL), GL_SMOOTH);
+    EXPECT_EQ(glInteger(GL_SHADE_MODEL), GL_SMOOTH);
     GLint polygonModes[2] = {};
     glGetIntegerv(GL_POLYGON_MODE, polygonModes);
     EXPECT_EQ(polygonModes[0], GL_FILL);
@@ -101,12 +95,12 @@ TEST_F(GlWorld, BuildSetsTheFixedRenderState) {
     for (GLenum cap : {GL_DEPTH_TEST, GL_LIGHTING, GL_NORMALIZE, GL_FOG, GL_LIGHT0, GL_LIGHT1}) {
         EXPECT_TRUE(glIsEnabled(cap)) << "capability 0x" << std::hex << cap;
     }
-    EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_LEQUAL);
-    EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW);
+    EXPECT_EQ(glInteger(GL_DEPTH_FUNC), GL_LEQUAL);
+    EXPECT_EQ(glInteger(GL_FRONT_FACE), GL_CW);
     EXPECT_EQ(number(GL_FOG_START), 200.0f);
     EXPECT_EQ(number(GL_FOG_END), 600.0f);
     EXPECT_FLOAT_EQ(number(GL_FOG_DENSITY), 0.04f);
-    EXPECT_EQ(integer(GL_FOG_HINT), GL_NICEST);
+    EXPECT_EQ(glInteger(GL_FOG_HINT), GL_NICEST);
 
     const float ambient[4] = {0.8f, 0.8f, 0.6f, 1.0f};
     const float specular[4] = {0.8f, 0.7f, 0.6f, 1.0f};
@@ -120,12 +114,12 @@ TEST_F(GlWorld, BuildSetsTheFixedRenderState) {
     EXPECT_EQ(cutoff, 90.0f);
     EXPECT_EQ(exponent, 0.0f);
 
-    EXPECT_EQ(integer(GL_LIGHT_MODEL_LOCAL_VIEWER), 1);
+    EXPECT_EQ(glInteger(GL_LIGHT_MODEL_LOCAL_VIEWER), 1);
     GLint envMode = 0;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
     EXPECT_EQ(envMode, GL_MODULATE) << "the reflection load's GL_DECAL must not survive";
-    EXPECT_EQ(integer(GL_BLEND_SRC), GL_SRC_ALPHA);
-    EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_SRC_ALPHA);
+    EXPECT_EQ(glInteger(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
     EXPECT_EQ(stateDisciplineViolations(), "");
     EXPECT_TRUE(glIsList(world.treeList));
     EXPECT_EQ(glErrorNow(), unsigned(GL_NO_ERROR));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sim/shells.h"
+#include "test_boat.h"
 #include "world/world.h"
 
 namespace {
@@ -14,13 +15,7 @@ class ShellTest : public ::testing::Test {
         resetWorld();
         world.boatCount = 3;
         for (int i = 0; i < world.boatCount; ++i) {
-            Boat& b = world.boats[i];
-            b = Boat{};
-            b.x = 20.0f + 40.0f * float(i);
-            b.z = 20.0f;
-            b.scale = 1.0f;
-            b.gunYaw = 180.0f;
-            b.gunPitch = 45.0f;
+            placeTestBoat(i, Sailboat, 20.0f + 40.0f * float(i), 20.0f);
         }
     }
     int activeCount() const {
