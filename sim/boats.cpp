@@ -6,30 +6,10 @@
 #include <cstdlib>
 
 #include "math/vec3.h"
+#include "sim/water.h"
 #include "world/world.h"
 
 namespace {
-
-// The whole-cell index floor(v) when it lies in lo .. hi. The test is made on the float, so a
-// position far outside the grid, or not a number, is never converted to an int.
-bool cellIndex(float v, int lo, int hi, int& index) {
-    if (!(v >= float(lo) && v < float(hi) + 1.0f)) {
-        return false;
-    }
-    index = int(std::floor(v));
-    return true;
-}
-
-// Height of the cell under (x, z) when floor(x) and floor(z) both lie in lo .. n - 1.
-bool heightUnder(const World& w, float x, float z, int lo, float& height) {
-    int r = 0;
-    int c = 0;
-    if (!cellIndex(x, lo, w.waterSize - 1, r) || !cellIndex(z, lo, w.waterSize - 1, c)) {
-        return false;
-    }
-    height = w.waterGrid[r][c].height;
-    return true;
-}
 
 // The buoyancy lookup: row trunc(x), column trunc(z), with no range test of its own. Cells past
 // the range in use hold height 0, and so does everything outside the grid array, on either side.
@@ -43,17 +23,16 @@ float buoyancyHeight(const World& w, float x, float z) {
 
 // The throttle and the slope drift act only near the surface: from 3 below it to 0.2 above.
 bool nearSurface(const World& w, const Boat& b) {
-    float h = 0.0f;
-    return heightUnder(w, b.x, b.z, 0, h) && h - 3.0f <= b.y && b.y <= h + 0.2f;
+    const WaterCell* under = waterCellUnder(w, b.x, b.z, 0);
+    return under != nullptr && under->height - 3.0f <= b.y && b.y <= under->height + 0.2f;
 }
 
 void pushWater(World& w, Boat& b) {
-    int r = 0;
-    int c = 0;
-    if (!cellIndex(b.x, 1, w.waterSize - 1, r) || !cellIndex(b.z, 1, w.waterSize - 1, c)) {
+    WaterCell* under = waterCellUnder(w, b.x, b.z, 1);
+    if (under == nullptr) {
         return;
     }
-    WaterCell& cell = w.waterGrid[r][c];
+    WaterCell& cell = *under;
     const float h = cell.height;
     if (!(h - 0.5f <= b.y && b.y <= h + 0.5f)) {
         return;
@@ -136,8 +115,8 @@ void bobAndFloat(const World& w, Boat& b) {
     }
 
     // Below the surface the water holds the boat back more than the air does.
-    float under = 0.0f;
-    const bool submerged = heightUnder(w, b.x, b.z, 1, under) && under > b.y;
+    const WaterCell* under = waterCellUnder(w, b.x, b.z, 1);
+    const bool submerged = under != nullptr && under->height > b.y;
     b.vy *= submerged ? 0.8f : 0.95f;
 }
 
@@ -269,8 +248,8 @@ void stampShadow(World& w, const Boat& b) {
         return;
     }
     const float q = b.scale / w.waterSpacing;
-    float h = 0.0f;
-    const double radius = heightUnder(w, b.x, b.z, 0, h) ? (b.y - h) * 0.1 + q : double(q);
+    const WaterCell* under = waterCellUnder(w, b.x, b.z, 0);
+    const double radius = under != nullptr ? (b.y - under->height) * 0.1 + q : double(q);
     if (!(radius > -1.0)) {
         return;
     }

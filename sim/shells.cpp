@@ -5,20 +5,10 @@
 #include <cmath>
 
 #include "math/vec3.h"
+#include "sim/water.h"
 #include "world/world.h"
 
 namespace {
-
-// The water cell under (x, z) when floor(x) and floor(z) both lie in 1 .. waterSize - 1. The
-// test is made on the floats, so a shell far outside the grid is never converted to an int.
-WaterCell* cellUnder(World& w, float x, float z) {
-    const float low = 1.0f;
-    const float high = float(w.waterSize);
-    if (!(x >= low && x < high && z >= low && z < high)) {
-        return nullptr;
-    }
-    return &w.waterGrid[int(std::floor(x))][int(std::floor(z))];
-}
 
 void hitBoats(World& w, Shell& s) {
     for (int j = 0; j < w.boatCount; ++j) {
@@ -96,7 +86,7 @@ void stepShells() {
             s.active = 0;
         }
 
-        WaterCell* cell = cellUnder(w, s.x, s.z);
+        WaterCell* cell = waterCellUnder(w, s.x, s.z, 1);
         if (cell != nullptr && cell->height > s.y) {
             s.vx *= 0.8f;
             s.vz *= 0.8f;

@@ -125,3 +125,16 @@ void computeWaterNormals() {
         }
     }
 }
+
+const WaterCell* waterCellUnder(const World& w, float x, float z, int lowest) {
+    const float low = float(lowest);
+    const float high = float(w.waterSize);
+    if (!(x >= low && x < high && z >= low && z < high)) {
+        return nullptr;
+    }
+    return &w.waterGrid[int(std::floor(x))][int(std::floor(z))];
+}
+
+WaterCell* waterCellUnder(World& w, float x, float z, int lowest) {
+    return const_cast<WaterCell*>(waterCellUnder(static_cast<const World&>(w), x, z, lowest));
+}

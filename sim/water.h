@@ -1,6 +1,9 @@
 // The water surface: a damped height field advanced in place, its border held flat, its normals.
 #pragma once
 
+struct WaterCell;
+struct World;
+
 // The in-place damped neighbour-coupling step with random ripples (consumes std::rand).
 void stepWater();
 
@@ -9,3 +12,9 @@ void clearWaterEdges();
 
 // Fresh unit normals for rows and columns 1 .. waterSize - 1.
 void computeWaterNormals();
+
+// The cell under (x, z): row floor(x), column floor(z), when both lie in lowest .. waterSize - 1;
+// null otherwise. The test is made on the floats, so a position far outside the grid, or not a
+// number, is never converted to an int.
+WaterCell* waterCellUnder(World& w, float x, float z, int lowest);
+const WaterCell* waterCellUnder(const World& w, float x, float z, int lowest);
