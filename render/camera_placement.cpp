@@ -25,6 +25,12 @@ Vec3 point(double x, double y, double z) {
     return {float(x), float(y), float(z)};
 }
 
+// Holds a point's x and z over the sea, as clampToSea does for each.
+void holdOverSea(Vec3& p, const World& w) {
+    p.x = clampToSea(p.x, w.halfWaterX);
+    p.z = clampToSea(p.z, w.halfWaterZ);
+}
+
 } // namespace
 
 CameraView computeCameraView(const World& w) {
@@ -42,20 +48,17 @@ CameraView computeCameraView(const World& w) {
     case 1:
         v.eye = point(X + 4.0 * std::sin(theta), 0.5, Z + 4.0 * std::cos(theta));
         v.target = point(X - 4.0 * std::sin(h), 1.3, Z - 4.0 * std::cos(h));
-        v.eye.x = clampToSea(v.eye.x, w.halfWaterX);
-        v.eye.z = clampToSea(v.eye.z, w.halfWaterZ);
+        holdOverSea(v.eye, w);
         break;
     case 2:
         v.eye = point(X - 0.4 * std::sin(h), Y + 0.3, Z - 0.4 * std::cos(h));
         v.target = point(X - 3.0 * std::sin(h), 0.5, Z - 3.0 * std::cos(h));
-        v.target.x = clampToSea(v.target.x, w.halfWaterX);
-        v.target.z = clampToSea(v.target.z, w.halfWaterZ);
+        holdOverSea(v.target, w);
         break;
     case 3:
         v.eye = point(X - 3.0 * std::sin(h), 0.5, Z - 3.0 * std::cos(h));
         v.target = point(X + 3.0 * std::sin(h), 1.3, Z + 3.0 * std::cos(h));
-        v.eye.x = clampToSea(v.eye.x, w.halfWaterX);
-        v.eye.z = clampToSea(v.eye.z, w.halfWaterZ);
+        holdOverSea(v.eye, w);
         break;
     case 4:
         // The eye's height is held as a float before the under-water test.
@@ -68,14 +71,12 @@ CameraView computeCameraView(const World& w) {
         // The target height is the boat's y in height units, not divided by heightScale.
         v.eye = point(X + 6.0 * std::sin(theta), 1.5, Z + 6.0 * std::cos(theta));
         v.target = point(X - 3.0 * std::sin(h), b.y, Z - 3.0 * std::cos(h));
-        v.eye.x = clampToSea(v.eye.x, w.halfWaterX);
-        v.eye.z = clampToSea(v.eye.z, w.halfWaterZ);
+        holdOverSea(v.eye, w);
         break;
     case 6:
         v.eye = point(X - 4.0 * std::cos(theta), 0.8, Z + 4.0 * std::sin(theta));
         v.target = point(X, 1.0, Z);
-        v.eye.x = clampToSea(v.eye.x, w.halfWaterX);
-        v.eye.z = clampToSea(v.eye.z, w.halfWaterZ);
+        holdOverSea(v.eye, w);
         break;
     case 7: {
         const int c = w.waterSize / 2;

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
+#include "random_draws.h"
 #include "sim/boats.h"
 #include "sim/tick.h"
 #include "sim/water.h"
@@ -160,9 +162,9 @@ TEST_F(BoatTest, OnlyTheOtherBoatsWanderInDrawOrder) {
     Boat& selected = placeBoat(0, 20.0f, 20.0f);
     Boat& other = placeBoat(1, 100.0f, 100.0f);
     selected.speed = other.speed = 0.5f;
-    std::srand(77);
-    const int turn = std::rand() % 2;
-    const int speed = std::rand() % 2;
+    const std::vector<int> draws = recordDraws(77, 2);
+    const int turn = draws[0] % 2;
+    const int speed = draws[1] % 2;
     std::srand(77);
     stepBoats();
     EXPECT_EQ(selected.speed, 0.5f);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "math/vec3.h"
+#include "random_draws.h"
 #include "sim/water.h"
 #include "world/world.h"
 
@@ -129,14 +130,8 @@ TEST_F(WaterTest, RippleBoundsAreInclusive) {
         makeRestless();
         cell(70, 80) = {c.height, c.velocity, 0.0f, {0.0f, 0.0f, 0.0f}};
         // Find out how many draws an eligible cell takes with this seed.
-        std::srand(5);
-        const int first = std::rand();
-        const int drawsIfEligible = first % 100 == 0 ? 2 : 1;
-        std::srand(5);
-        for (int i = 0; i < (c.eligible ? drawsIfEligible : 0); ++i) {
-            std::rand();
-        }
-        const int expectedNext = std::rand();
+        const int drawsIfEligible = recordDraws(5, 1)[0] % 100 == 0 ? 2 : 1;
+        const int expectedNext = valueAfterDraws(5, c.eligible ? drawsIfEligible : 0);
 
         std::srand(5);
         stepWater();
