@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bmp_file.h"
 #include "gl_context.h"
 #include "render/bitmap.h"
 #include "render/textures.h"
@@ -53,26 +55,12 @@ void writeSmallBitmap(const std::string& path, int width, int height, bool topDo
             p[2] = uint8_t(x * 40);
         }
     }
-    std::vector<uint8_t> out = {'B', 'M'};
-    auto put = [&out](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            out.push_back(uint8_t(v >> (8 * i)));
-        }
-    };
-    put(uint32_t(54 + data.size()), 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(uint32_t(width), 4);
-    put(uint32_t(topDown ? -height : height), 4);
-    put(1, 2);
-    put(bitCount, 2);
-    put(0, 4);
-    put(uint32_t(data.size()), 4);
-    out.insert(out.end(), 16, 0);
-    out.insert(out.end(), data.begin(), data.end());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+    Bmp b;
+    b.width = width;
+    b.height = topDown ? -height : height;
+    b.bitCount = bitCount;
+    b.pixels = std::move(data);
+    writeFile(path, encode(b));
 }
 
 // The level-0 image of the bound texture as tightly packed RGB, sized from GL's own report.
