@@ -2,11 +2,15 @@
 // Every size comes from the file, so each is checked against the bytes really present first.
 #include "render/bitmap.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -50,6 +54,112 @@ std::optional<std::vector<uint8_t>> fail(BitmapStatus* status, BitmapError error
     return std::nullopt;
 }
 
+std::optional<std::vector<uint8_t>> succeed(BitmapStatus* status, std::vector<uint8_t>&& pixels) {
+    if (status) {
+        *status = BitmapStatus{};
+    }
+    return std::move(pixels);
+}
+
+BitmapHeader decodeHeaderBytes(const uint8_t* p) {
+    BitmapHeader h{};
+    h.width = int32_t(readU32(p + 4));
+    h.height = int32_t(readU32(p + 8));
+    h.bitCount = readU16(p + 14);
+    h.compression = readU32(p + 16);
+    h.sizeImage = readU32(p + 20);
+    return h;
+}
+
+// The file header and the BITMAPINFOHEADER: every field the checks need.
+constexpr size_t fileStartBytes = fileHeaderBytes + bitmapInfoHeaderBytes;
+
+// Where an accepted file keeps its parts: the info block runs from the end of the file header
+// to offBits, the pixel data from offBits for pixelBytes.
+struct BitmapLayout {
+    size_t offBits;
+    size_t pixelBytes;
+};
+
+// Every check on a file's content, made from its length and its first bytes alone (start
+// holds the first fileStartBytes bytes, or all of a shorter file). Both readers take a file
+// through this one check before they allocate or read anything else, so they accept and
+// refuse the same files for the same reasons.
+BitmapError checkLayout(const uint8_t* start, uint64_t size, BitmapLayout& layout) {
+    if (size > uint64_t(bitmapMaxFileBytes)) {
+        return BitmapError::FileTooLarge;
+    }
+    if (size < 2) {
+        return BitmapError::Truncated;
+    }
+    if (readU16(start) != 0x4D42) {
+        return BitmapError::NotBitmap;
+    }
+    if (size < fileHeaderBytes) {
+        return BitmapError::Truncated;
+    }
+    // bfSize and the two reserved words are ignored; only bfOffBits places anything.
+    uint64_t offBits = readU32(start + 10);
+    if (offBits < fileStartBytes) {
+        return BitmapError::ShortInfo;
+    }
+    if (offBits > size) {
+        return BitmapError::Truncated;
+    }
+    // offBits is at least fileStartBytes and within the file, so start holds the whole header.
+    BitmapHeader h = decodeHeaderBytes(start + fileHeaderBytes);
+    BitmapError bad = checkDimensions(h);
+    if (bad != BitmapError::None) {
+        return bad;
+    }
+    int64_t dataBytes = pixelDataBytes(h);
+    // The converter reads whole rows of a 24-bit image; a smaller claimed size would send it
+    // past the end of the pixel buffer.
+    if (bitmapConverts(h) && dataBytes < rgbRowBytes(h.width) * bitmapRows(h)) {
+        return BitmapError::BadImageSize;
+    }
+    if (uint64_t(dataBytes) > size - offBits) {
+        return BitmapError::Truncated;
+    }
+    if (!bitmapConverts(h) &&
+        int64_t(h.width) * bitmapRows(h) > bitmapMaxPixelsPerDataByte * dataBytes) {
+        return BitmapError::Unbacked;
+    }
+    layout.offBits = size_t(offBits);
+    layout.pixelBytes = size_t(dataBytes);
+    return BitmapError::None;
+}
+
+// Closes a descriptor when the reader leaves, whichever way.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+};
+
+// Reads up to size bytes at offset; returns the bytes read (fewer only at the end of the
+// file), or -1 with errno set.
+ssize_t readAt(int fd, uint64_t offset, uint8_t* out, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pread(fd, out + done, size - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += size_t(n);
+    }
+    return ssize_t(done);
+}
+
 } // namespace
 
 BitmapHeader decodeBitmapHeader(const BitmapInfo& info) {
@@ -57,13 +167,7 @@ BitmapHeader decodeBitmapHeader(const BitmapInfo& info) {
     if (info.size() < bitmapInfoHeaderBytes) {
         return h;
     }
-    const uint8_t* p = info.data();
-    h.width = int32_t(readU32(p + 4));
-    h.height = int32_t(readU32(p + 8));
-    h.bitCount = readU16(p + 14);
-    h.compression = readU32(p + 16);
-    h.sizeImage = readU32(p + 20);
-    return h;
+    return decodeHeaderBytes(info.data());
 }
 
 const char* describeBitmapError(BitmapError error) {
@@ -92,6 +196,8 @@ const char* describeBitmapError(BitmapError error) {
         return "longer than any image the reader accepts";
     case BitmapError::NoMemory:
         return "out of memory";
+    case BitmapError::NotRegularFile:
+        return "not a regular file (a folder, a device, a FIFO or a socket)";
     }
     return "unknown error";
 }
@@ -116,86 +222,95 @@ std::string bitmapFailureLine(const char* program, const char* path, const Bitma
 std::optional<std::vector<uint8_t>> readBitmap(const uint8_t* data, size_t size, BitmapInfo& info,
                                                BitmapStatus* status) {
     info.clear();
-    if (size < 2) {
-        return fail(status, BitmapError::Truncated);
-    }
-    if (readU16(data) != 0x4D42) {
-        return fail(status, BitmapError::NotBitmap);
-    }
-    if (size < fileHeaderBytes) {
-        return fail(status, BitmapError::Truncated);
-    }
-    // bfSize and the two reserved words are ignored; only bfOffBits places anything.
-    uint64_t offBits = readU32(data + 10);
-    if (offBits < fileHeaderBytes + bitmapInfoHeaderBytes) {
-        return fail(status, BitmapError::ShortInfo);
-    }
-    if (offBits > size) {
-        return fail(status, BitmapError::Truncated);
+    BitmapLayout layout{};
+    BitmapError bad = checkLayout(data, size, layout);
+    if (bad != BitmapError::None) {
+        return fail(status, bad);
     }
     try {
-        BitmapInfo block(data + fileHeaderBytes, data + offBits);
-        BitmapHeader h = decodeBitmapHeader(block);
-        BitmapError bad = checkDimensions(h);
-        if (bad != BitmapError::None) {
-            return fail(status, bad);
-        }
-        int64_t dataBytes = pixelDataBytes(h);
-        // The converter reads whole rows of a 24-bit image; a smaller claimed size would send
-        // it past the end of the pixel buffer.
-        if (bitmapConverts(h) && dataBytes < rgbRowBytes(h.width) * bitmapRows(h)) {
-            return fail(status, BitmapError::BadImageSize);
-        }
-        if (uint64_t(dataBytes) > size - offBits) {
-            return fail(status, BitmapError::Truncated);
-        }
-        if (!bitmapConverts(h) &&
-            int64_t(h.width) * bitmapRows(h) > bitmapMaxPixelsPerDataByte * dataBytes) {
-            return fail(status, BitmapError::Unbacked);
-        }
-        std::vector<uint8_t> pixels(data + offBits, data + offBits + dataBytes);
+        BitmapInfo block(data + fileHeaderBytes, data + layout.offBits);
+        std::vector<uint8_t> pixels(data + layout.offBits,
+                                    data + layout.offBits + layout.pixelBytes);
         info = std::move(block);
-        if (status) {
-            *status = BitmapStatus{};
-        }
-        return pixels;
+        return succeed(status, std::move(pixels));
     } catch (const std::bad_alloc&) {
-        info.clear();
+        return fail(status, BitmapError::NoMemory);
+    }
+}
+
+std::optional<std::vector<uint8_t>> readBitmapFile(const std::string& path, BitmapInfo& info,
+                                                   BitmapStatus* status) {
+    info.clear();
+    // A name that is there but is no regular file is refused before it is opened: opening a
+    // device can have effects of its own, and a socket cannot be opened at all.
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return fail(status, BitmapError::NotRegularFile);
+    }
+    // Without O_NONBLOCK opening a FIFO would wait for a writer; O_NOCTTY keeps a terminal
+    // from becoming the program's own.
+    Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        return fail(status, BitmapError::CannotOpen, errno);
+    }
+    // The name may have changed between the look and the open; the open file decides.
+    if (fstat(file.fd, &st) != 0) {
+        return fail(status, BitmapError::ReadFailed, errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return fail(status, BitmapError::NotRegularFile);
+    }
+    uint64_t size = uint64_t(st.st_size);
+    uint8_t start[fileStartBytes] = {};
+    size_t wanted = size < fileStartBytes ? size_t(size) : fileStartBytes;
+    ssize_t got = readAt(file.fd, 0, start, wanted);
+    if (got < 0) {
+        return fail(status, BitmapError::ReadFailed, errno);
+    }
+    // A file cut short since fstat is checked at the length it now has.
+    if (size_t(got) < wanted) {
+        size = uint64_t(got);
+    }
+    BitmapLayout layout{};
+    BitmapError bad = checkLayout(start, size, layout);
+    if (bad != BitmapError::None) {
+        return fail(status, bad);
+    }
+    // Only the info block and the pixel data the headers place are read; whatever follows
+    // them in the file is never touched.
+    try {
+        BitmapInfo block(layout.offBits - fileHeaderBytes);
+        std::vector<uint8_t> pixels(layout.pixelBytes);
+        for (auto [offset, buffer] :
+             {std::pair(fileHeaderBytes, &block), std::pair(layout.offBits, &pixels)}) {
+            ssize_t n = readAt(file.fd, offset, buffer->data(), buffer->size());
+            if (n < 0) {
+                return fail(status, BitmapError::ReadFailed, errno);
+            }
+            // The file lost bytes since fstat.
+            if (size_t(n) < buffer->size()) {
+                return fail(status, BitmapError::Truncated);
+            }
+        }
+        info = std::move(block);
+        return succeed(status, std::move(pixels));
+    } catch (const std::bad_alloc&) {
         return fail(status, BitmapError::NoMemory);
     }
 }
 
 std::optional<std::vector<uint8_t>> loadBitmap(const std::string& path, BitmapInfo& info,
                                                BitmapStatus* status) {
-    info.clear();
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) {
-        int sys = errno;
+    BitmapStatus result;
+    std::optional<std::vector<uint8_t>> pixels = readBitmapFile(path, info, &result);
+    if (result.error == BitmapError::CannotOpen) {
         std::fputs("Nie ma takiego pliku!", stdout);
         std::fflush(stdout);
-        return fail(status, BitmapError::CannotOpen, sys);
     }
-    // The whole file is read first, so every size in it can be checked against the bytes that
-    // really arrived before anything is allocated from it.
-    std::vector<uint8_t> bytes;
-    try {
-        uint8_t chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-            // A file larger than any image the reader accepts (or an endless one) is refused
-            // before it fills memory.
-            if (int64_t(bytes.size() + n) > bitmapMaxFileBytes) {
-                return fail(status, BitmapError::FileTooLarge);
-            }
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        }
-    } catch (const std::bad_alloc&) {
-        return fail(status, BitmapError::NoMemory);
+    if (status) {
+        *status = result;
     }
-    if (std::ferror(file.get())) {
-        return fail(status, BitmapError::ReadFailed, errno);
-    }
-    return readBitmap(bytes.data(), bytes.size(), info, status);
+    return pixels;
 }
 
 bool bitmapConverts(const BitmapHeader& header) {

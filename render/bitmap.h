@@ -40,17 +40,18 @@ BitmapHeader decodeBitmapHeader(const BitmapInfo& info);
 // Why a load failed; None on success.
 enum class BitmapError {
     None,
-    CannotOpen,    // the file could not be opened
-    ReadFailed,    // the file opened but reading it failed
-    NotBitmap,     // the first two bytes are not "BM"
-    Truncated,     // the file ends before its headers, its info block or its pixel data
-    ShortInfo,     // bfOffBits leaves fewer than 40 bytes for the info block
-    BadDimensions, // a width of 0 or less, or a height of 0
-    TooLarge,      // a width or height above bitmapMaxDimension
-    BadImageSize,  // biSizeImage smaller than the rows the conversion reads
-    Unbacked,      // an image that loads black claims more pixels than its data can describe
-    FileTooLarge,  // the file is longer than bitmapMaxFileBytes
-    NoMemory,      // a buffer could not be allocated
+    CannotOpen,     // the file could not be opened
+    ReadFailed,     // the file opened but reading it failed
+    NotBitmap,      // the first two bytes are not "BM"
+    Truncated,      // the file ends before its headers, its info block or its pixel data
+    ShortInfo,      // bfOffBits leaves fewer than 40 bytes for the info block
+    BadDimensions,  // a width of 0 or less, or a height of 0
+    TooLarge,       // a width or height above bitmapMaxDimension
+    BadImageSize,   // biSizeImage smaller than the rows the conversion reads
+    Unbacked,       // an image that loads black claims more pixels than its data can describe
+    FileTooLarge,   // the file is longer than bitmapMaxFileBytes
+    NoMemory,       // a buffer could not be allocated
+    NotRegularFile, // the name is a folder, a device, a FIFO or a socket, not a file
 };
 
 // A load failure with the system's reason where there is one.
@@ -70,8 +71,14 @@ std::string bitmapFailureLine(const char* program, const char* path, const Bitma
 std::optional<std::vector<uint8_t>> readBitmap(const uint8_t* data, size_t size, BitmapInfo& info,
                                                BitmapStatus* status = nullptr);
 
-// Reads one file through readBitmap. Prints the missing-file message on standard output when
-// the file cannot be opened.
+// Reads one bitmap file with the same checks and results as readBitmap, printing nothing. Only
+// a regular file is read (after links are followed), and of it only the headers and then the
+// bytes that they place; opening never blocks, so a FIFO is refused and not waited on.
+std::optional<std::vector<uint8_t>> readBitmapFile(const std::string& path, BitmapInfo& info,
+                                                   BitmapStatus* status = nullptr);
+
+// readBitmapFile, printing the missing-file message on standard output when the file cannot
+// be opened.
 std::optional<std::vector<uint8_t>> loadBitmap(const std::string& path, BitmapInfo& info,
                                                BitmapStatus* status = nullptr);
 
