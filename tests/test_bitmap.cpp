@@ -1,10 +1,16 @@
 // The bitmap reader and converter on files the tests write themselves and on the fixture corpus.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,9 +44,42 @@ struct Read {
     BitmapStatus status;
 };
 
+// A folder of this test process's own (tests run in parallel), removed with its contents.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        std::string pattern = ::testing::TempDir() + "selvane-bitmap-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+        }
+        path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+Read readPath(const std::filesystem::path& path) {
+    Read r;
+    r.pixels = readBitmapFile(path.string(), r.info, &r.status);
+    return r;
+}
+
+// Reads the bytes from memory and, written to a file, through the file reader: both readers
+// must give the same pixels, info block and reason for every file.
 Read readBytes(const std::vector<uint8_t>& bytes) {
     Read r;
     r.pixels = readBitmap(bytes.data(), bytes.size(), r.info, &r.status);
+    TempFolder folder;
+    writeFile((folder.path / "file.bmp").string(), bytes);
+    Read f = readPath(folder.path / "file.bmp");
+    EXPECT_EQ(f.status.error, r.status.error)
+        << "file: " << describeBitmapError(f.status.error)
+        << "; memory: " << describeBitmapError(r.status.error);
+    EXPECT_EQ(f.status.systemError, r.status.systemError);
+    EXPECT_EQ(f.pixels, r.pixels);
+    EXPECT_EQ(f.info, r.info);
     return r;
 }
 
@@ -320,11 +359,105 @@ TEST(BitmapLoad, OtherFailuresPrintNothingOnStdout) {
             << line;
         std::remove(path.c_str());
     }
-    // A folder opens but cannot be read as a file.
+    // A folder is no file to read.
     BitmapInfo info;
     BitmapStatus status;
     EXPECT_FALSE(loadBitmap(::testing::TempDir(), info, &status));
     EXPECT_NE(status.error, BitmapError::None);
+}
+
+TEST(BitmapLoad, RefusesNamesThatAreNotRegularFilesAtOnce) {
+    TempFolder folder;
+    auto at = [&](const char* name) { return (folder.path / name).string(); };
+    ASSERT_EQ(mkfifo(at("fifo.bmp").c_str(), 0600), 0) << std::strerror(errno);
+    std::filesystem::create_directory(at("folder.bmp"));
+    std::filesystem::create_symlink("/dev/zero", at("zero.bmp"));
+    std::filesystem::create_symlink("fifo.bmp", at("link-to-fifo.bmp"));
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(at("socket.bmp").size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, at("socket.bmp").c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    // Each is refused as it stands, without waiting for a writer or reading an endless
+    // device, and without the missing-file message, since each name is there.
+    for (const char* name :
+         {"fifo.bmp", "folder.bmp", "zero.bmp", "link-to-fifo.bmp", "socket.bmp"}) {
+        SCOPED_TRACE(name);
+        BitmapInfo info;
+        BitmapStatus status;
+        ::testing::internal::CaptureStdout();
+        auto pixels = loadBitmap(at(name), info, &status);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_FALSE(pixels);
+        EXPECT_TRUE(info.empty());
+        EXPECT_EQ(status.error, BitmapError::NotRegularFile) << describeBitmapError(status.error);
+        EXPECT_EQ(bitmapFailureLine("selvane", name, status),
+                  std::string("selvane: cannot load \"") + name +
+                      "\": not a regular file (a folder, a device, a FIFO or a socket)");
+    }
+    close(sock);
+}
+
+namespace {
+
+// Bytes this process has read through read and pread so far, or -1 where the kernel does not
+// say.
+int64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(BitmapLoad, ReadsOnlyTheBytesTheHeadersPlace) {
+    Bmp b;
+    b.width = 5;
+    b.height = 2;
+    b.pixels = bgrRows(5, 2);
+    std::vector<uint8_t> bytes = encode(b);
+    // A small image followed by a long sparse tail: the tail costs no disk, but a reader that
+    // took in the whole file would read and hold all of it.
+    struct Case {
+        const char* name;
+        uintmax_t fileBytes;
+        BitmapError error;
+    };
+    const std::vector<Case> cases = {
+        {"1 GiB file", uintmax_t(1) << 30, BitmapError::None},
+        {"3 GiB file", uintmax_t(3) << 30, BitmapError::FileTooLarge},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path path = folder.path / "tail.bmp";
+        writeFile(path.string(), bytes);
+        std::filesystem::resize_file(path, c.fileBytes);
+        int64_t before = bytesReadSoFar();
+        Read r = readPath(path);
+        int64_t read = bytesReadSoFar() - before;
+        EXPECT_EQ(r.status.error, c.error) << describeBitmapError(r.status.error);
+        if (c.error == BitmapError::None) {
+            ASSERT_TRUE(r.pixels);
+            EXPECT_EQ(*r.pixels, b.pixels);
+            EXPECT_EQ(r.info, BitmapInfo(bytes.begin() + 14, bytes.begin() + 54));
+        } else {
+            EXPECT_FALSE(r.pixels);
+        }
+        // The count also holds the reads of /proc/self/io itself: a few hundred bytes.
+        if (before >= 0) {
+            EXPECT_LT(read, 65536) << "bytes read";
+        }
+    }
 }
 
 namespace {
