@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,9 +75,11 @@ BitmapHeader decodeHeaderBytes(const uint8_t* p) {
 // The file header and the BITMAPINFOHEADER: every field the checks need.
 constexpr size_t fileStartBytes = fileHeaderBytes + bitmapInfoHeaderBytes;
 
-// Where an accepted file keeps its parts: the info block runs from the end of the file header
-// to offBits, the pixel data from offBits for pixelBytes.
+// Where an accepted file keeps its parts: the info block starts at the end of the file header
+// and is kept for infoBytes (at most bitmapMaxInfoBytes of the stretch up to offBits), the pixel
+// data starts at offBits and runs for pixelBytes.
 struct BitmapLayout {
+    size_t infoBytes;
     size_t offBits;
     size_t pixelBytes;
 };
@@ -125,6 +128,7 @@ BitmapError checkLayout(const uint8_t* start, uint64_t size, BitmapLayout& layou
         int64_t(h.width) * bitmapRows(h) > bitmapMaxPixelsPerDataByte * dataBytes) {
         return BitmapError::Unbacked;
     }
+    layout.infoBytes = std::min(size_t(offBits) - fileHeaderBytes, bitmapMaxInfoBytes);
     layout.offBits = size_t(offBits);
     layout.pixelBytes = size_t(dataBytes);
     return BitmapError::None;
@@ -228,7 +232,7 @@ std::optional<std::vector<uint8_t>> readBitmap(const uint8_t* data, size_t size,
         return fail(status, bad);
     }
     try {
-        BitmapInfo block(data + fileHeaderBytes, data + layout.offBits);
+        BitmapInfo block(data + fileHeaderBytes, data + fileHeaderBytes + layout.infoBytes);
         std::vector<uint8_t> pixels(data + layout.offBits,
                                     data + layout.offBits + layout.pixelBytes);
         info = std::move(block);
@@ -276,10 +280,10 @@ std::optional<std::vector<uint8_t>> readBitmapFile(const std::string& path, Bitm
     if (bad != BitmapError::None) {
         return fail(status, bad);
     }
-    // Only the info block and the pixel data the headers place are read; whatever follows
-    // them in the file is never touched.
+    // Only the info block (up to its cap) and the pixel data the headers place are read; a gap
+    // before the pixels and whatever follows them in the file are never touched.
     try {
-        BitmapInfo block(layout.offBits - fileHeaderBytes);
+        BitmapInfo block(layout.infoBytes);
         std::vector<uint8_t> pixels(layout.pixelBytes);
         for (auto [offset, buffer] :
              {std::pair(fileHeaderBytes, &block), std::pair(layout.offBits, &pixels)}) {

@@ -9,7 +9,8 @@
 #include <vector>
 
 // The stretch of a bitmap file between its 14-byte file header and its pixel data:
-// a BITMAPINFOHEADER and whatever follows it (a colour table, unused).
+// a BITMAPINFOHEADER and whatever follows it (a colour table, unused), kept up to
+// bitmapMaxInfoBytes.
 using BitmapInfo = std::vector<uint8_t>;
 
 // The BITMAPINFOHEADER fields the reader uses, decoded from a BitmapInfo.
@@ -23,6 +24,11 @@ struct BitmapHeader {
 
 // Bytes of a BITMAPINFOHEADER: the least info block the reader accepts.
 constexpr size_t bitmapInfoHeaderBytes = 40;
+// The most of the info block that is read and kept: the largest info header (124 bytes) and
+// the largest colour table (256 entries of 4 bytes). Nothing reads beyond them, so whatever a
+// file places between them and its pixel data is skipped unread, however long it claims to be.
+constexpr size_t bitmapMaxInfoBytes = 124 + 256 * 4;
+
 // Largest width and height accepted; larger files are rejected before anything is allocated.
 constexpr int32_t bitmapMaxDimension = 16384;
 

@@ -460,6 +460,56 @@ TEST(BitmapLoad, ReadsOnlyTheBytesTheHeadersPlace) {
     }
 }
 
+TEST(BitmapLoad, SkipsAGapBeforeThePixelsUnread) {
+    // bfOffBits may place the pixels far after the headers; the stretch between them is kept
+    // only up to the largest header and colour table, and the rest is never read or held.
+    const std::vector<uint8_t> rows = bgrRows(5, 2);
+    struct Case {
+        const char* name;
+        uint32_t offBits;
+    };
+    const std::vector<Case> cases = {
+        {"no gap", 54},
+        {"gap of 4 KiB", 54 + 4096},
+        {"gap of 1 GiB", 54 + (uint32_t(1) << 30)},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bmp b;
+        b.width = 5;
+        b.height = 2;
+        b.offBits = c.offBits;
+        b.sizeImage = int64_t(rows.size());
+        std::vector<uint8_t> bytes = encode(b);
+        bytes.resize(c.offBits);
+        bytes.insert(bytes.end(), rows.begin(), rows.end());
+        std::filesystem::path path = folder.path / "gap.bmp";
+        {
+            // Written with a hole where the gap is, so that the large case costs no disk.
+            std::ofstream f(path, std::ios::binary);
+            f.write(reinterpret_cast<const char*>(bytes.data()), 54);
+            f.seekp(std::streamoff(c.offBits));
+            f.write(reinterpret_cast<const char*>(rows.data()), std::streamsize(rows.size()));
+        }
+        int64_t before = bytesReadSoFar();
+        Read r = readPath(path);
+        int64_t read = bytesReadSoFar() - before;
+        ASSERT_TRUE(r.pixels) << describeBitmapError(r.status.error);
+        EXPECT_EQ(*r.pixels, rows);
+        EXPECT_EQ(r.info.size(), std::min<size_t>(c.offBits - 14, bitmapMaxInfoBytes));
+        EXPECT_EQ(BitmapInfo(r.info.begin(), r.info.begin() + 40),
+                  BitmapInfo(bytes.begin() + 14, bytes.begin() + 54));
+        if (before >= 0) {
+            EXPECT_LT(read, 65536) << "bytes read";
+        }
+        if (c.offBits < 65536) {
+            Read m = readBytes(bytes);
+            EXPECT_EQ(m.info, r.info);
+        }
+    }
+}
+
 namespace {
 
 enum class Outcome { Accepted, Rejected };
