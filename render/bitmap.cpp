@@ -165,15 +165,12 @@ std::optional<std::vector<uint8_t>> readBitmap(const uint8_t* data, size_t size,
     }
 }
 
-std::optional<std::vector<uint8_t>> loadBitmap(const std::string& path, BitmapInfo& info,
-                                               BitmapStatus* status) {
+std::optional<std::vector<uint8_t>> readBitmapFile(const std::string& path, BitmapInfo& info,
+                                                   BitmapStatus* status) {
     info.clear();
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) {
-        int sys = errno;
-        std::fputs("Nie ma takiego pliku!", stdout);
-        std::fflush(stdout);
-        return fail(status, BitmapError::CannotOpen, sys);
+        return fail(status, BitmapError::CannotOpen, errno);
     }
     // The whole file is read first, so every size in it can be checked against the bytes that
     // really arrived before anything is allocated from it.
@@ -196,6 +193,18 @@ std::optional<std::vector<uint8_t>> loadBitmap(const std::string& path, BitmapIn
         return fail(status, BitmapError::ReadFailed, errno);
     }
     return readBitmap(bytes.data(), bytes.size(), info, status);
+}
+
+std::optional<std::vector<uint8_t>> loadBitmap(const std::string& path, BitmapInfo& info,
+                                               BitmapStatus* status) {
+    BitmapStatus local;
+    BitmapStatus* s = status ? status : &local;
+    std::optional<std::vector<uint8_t>> pixels = readBitmapFile(path, info, s);
+    if (!pixels && s->error == BitmapError::CannotOpen) {
+        std::fputs("Nie ma takiego pliku!", stdout);
+        std::fflush(stdout);
+    }
+    return pixels;
 }
 
 bool bitmapConverts(const BitmapHeader& header) {

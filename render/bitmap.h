@@ -70,8 +70,13 @@ std::string bitmapFailureLine(const char* program, const char* path, const Bitma
 std::optional<std::vector<uint8_t>> readBitmap(const uint8_t* data, size_t size, BitmapInfo& info,
                                                BitmapStatus* status = nullptr);
 
-// Reads one file through readBitmap. Prints the missing-file message on standard output when
-// the file cannot be opened.
+// Reads one file through readBitmap; prints nothing. A file that cannot be opened fails with
+// CannotOpen and the errno of the open.
+std::optional<std::vector<uint8_t>> readBitmapFile(const std::string& path, BitmapInfo& info,
+                                                   BitmapStatus* status = nullptr);
+
+// readBitmapFile, printing the missing-file message on standard output when the file cannot be
+// opened.
 std::optional<std::vector<uint8_t>> loadBitmap(const std::string& path, BitmapInfo& info,
                                                BitmapStatus* status = nullptr);
 
