@@ -35,13 +35,13 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "\n"
             "Image files (uncompressed 24-bit Windows bitmaps), read at start and at each F1:\n";
     text += "  " + std::string(skyReflectionFile) + " (sky reflection), dno2.bmp (seabed),\n";
-    text += "  zagiel.bmp (sails), drewno.bmp (hulls), " + std::string(skyDomeFile) +
-            " (sky dome).\n";
+    text +=
+        "  zagiel.bmp (sails), drewno.bmp (hulls), " + std::string(skyDomeFile) + " (sky dome).\n";
     text += "Each is looked for in the working folder first, so a file there replaces the\n"
-            "installed one, and only when it is not there in " +
-            where +
-            ".\n"
-            "\n"
+            "installed one, and only when it is not there in\n"
+            "  " +
+            where + "\n";
+    text += "\n"
             "Environment:\n"
             "  SELVANE_SEED=N      seed every world build with the whole number N, not the clock\n"
             "\n"

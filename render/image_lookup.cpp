@@ -63,8 +63,8 @@ ImageRead readImageFile(const std::string& name, const std::string& dataFolder, 
 }
 
 std::string missingImageLine(const char* program, const std::string& name, const ImageRead& read) {
-    std::string line = std::string(program) + ": cannot open \"" + name + "\": " +
-                       std::strerror(read.status.systemError) + " (looked in ";
+    std::string line = std::string(program) + ": cannot open \"" + name +
+                       "\": " + std::strerror(read.status.systemError) + " (looked in ";
     for (size_t i = 0; i < read.tried.size(); ++i) {
         if (i > 0) {
             line += i + 1 == read.tried.size() ? " and in " : ", in ";

@@ -40,9 +40,9 @@ TEST(CommandLine, GeometryGivesASizeOnlyWithWidthAndHeight) {
 
 TEST(CommandLine, UsageNamesTheProgramItsImagesAndTheirFolder) {
     std::string usage = usageText("selvane", "/opt/sea/share/selvane");
-    for (const char* part : {"Usage: selvane ", "niebo1.bmp", "dno2.bmp", "zagiel.bmp",
-                             "drewno.bmp", "niebo1nrm.bmp", "/opt/sea/share/selvane",
-                             "SELVANE_SEED", "-geometry", "Esc", "Exit status"}) {
+    for (const char* part :
+         {"Usage: selvane ", "niebo1.bmp", "dno2.bmp", "zagiel.bmp", "drewno.bmp", "niebo1nrm.bmp",
+          "/opt/sea/share/selvane", "SELVANE_SEED", "-geometry", "Esc", "Exit status"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(versionText().rfind("selvane ", 0), 0u);

@@ -16,7 +16,7 @@ namespace {
 
 // A fresh folder with a working folder and a data folder inside, entered for the test's length.
 class ImageLookup : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "selvane-lookup.XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -134,12 +134,9 @@ TEST_F(ImageLookup, OnlyANameThatIsNotThereCountsAsAbsent) {
         bool absent;
     };
     const Case cases[] = {
-        {BitmapError::CannotOpen, ENOENT, true},
-        {BitmapError::CannotOpen, ENOTDIR, true},
-        {BitmapError::CannotOpen, EACCES, false},
-        {BitmapError::CannotOpen, EISDIR, false},
-        {BitmapError::ReadFailed, ENOENT, false},
-        {BitmapError::NotBitmap, 0, false},
+        {BitmapError::CannotOpen, ENOENT, true},  {BitmapError::CannotOpen, ENOTDIR, true},
+        {BitmapError::CannotOpen, EACCES, false}, {BitmapError::CannotOpen, EISDIR, false},
+        {BitmapError::ReadFailed, ENOENT, false}, {BitmapError::NotBitmap, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.systemError);
