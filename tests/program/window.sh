@@ -20,7 +20,7 @@ for geometry in "|600x400|100,100" "-geometry 900x500+10+10|900x500|10,10" "-geo
     IFS='|' read -r options size position <<<"$geometry"
     start_program geometry "$dir" selvane selvane $options
     win=$(find_window selvane)
-    shown=$(xdotool getwindowgeometry "$win")
+    shown=$(xdotool getwindowgeometry "$win" | tr -s "\n " " ")
     [[ "$shown" == *"Position: $position "* && "$shown" == *"Geometry: $size"* ]] ||
         fail "with '$options' the window is: $shown; not $size at $position"
     kill "$(program_pid geometry)"
