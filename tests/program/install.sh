@@ -19,8 +19,13 @@ for file in bin/selvane bin/selvane-overcast bin/selvane-altsky "${IMAGES[@]/#/s
     share/applications/selvane-altsky.desktop share/icons/hicolor/64x64/apps/selvane.png; do
     [[ -e "$PREFIX/$file" ]] || fail "not installed: $file"
 done
-man -l "$PREFIX/share/man/man6/selvane-altsky.6.gz" 2>&1 | grep -q 'SELVANE_SEED' ||
-    fail "the manual page does not read"
+gzip -dc "$PREFIX/share/man/man6/selvane-altsky.6.gz" | grep -q '^\.TH SELVANE 6' ||
+    fail "the manual page of selvane-altsky does not lead to the page"
+
+for program in selvane selvane-overcast selvane-altsky; do
+    [[ "$(sed -n 's/^Exec=//p' "$PREFIX/share/applications/$program.desktop")" == "$program" ]] ||
+        fail "the desktop entry of $program does not start it"
+done
 
 note "--help, -h and --version answer without a display"
 mkdir -p "$TMP/empty"
