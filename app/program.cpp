@@ -4,6 +4,7 @@
 #include <GL/glut.h>
 #include <malloc.h>
 
+#include "app/command_line.h"
 #include "app/display.h"
 #include "app/keyboard.h"
 #include "gen/world_build.h"
@@ -19,11 +20,21 @@ void keepLargeAllocations() {
 }
 
 int runProgram(int argc, char** argv) {
+    int answered = answerInfoOption(argc, argv);
+    if (answered >= 0) {
+        return answered;
+    }
     keepLargeAllocations();
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    // The size and position are set before GLUT reads the command line, so that they are only
+    // defaults: -geometry replaces them.
+    bool sizeGiven = geometryGivesSize(argc, argv);
     glutInitWindowSize(600, 400);
     glutInitWindowPosition(100, 100);
+    glutInit(&argc, argv);
+    if (!sizeGiven) {
+        glutInitWindowSize(600, 400);
+    }
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutCreateWindow(argv[0]);
     buildWorld();
     glutDisplayFunc(displayScene);

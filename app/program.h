@@ -1,7 +1,8 @@
 // Program entry and the frame loop's GLUT callbacks.
 #pragma once
 
-// Opens the window, builds the world, registers the callbacks and runs the GLUT main loop.
+// Answers --help and --version, or opens the window, builds the world, registers the
+// callbacks and runs the GLUT main loop.
 int runProgram(int argc, char** argv);
 
 // Tells the C allocator to keep large blocks mapped and freed memory in the process, so that the

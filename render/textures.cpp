@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/bitmap.h"
+#include "render/image_lookup.h"
 #include "world/variant.h"
 #include "world/world.h"
 
@@ -39,12 +40,19 @@ void reportLine(const std::string& line) {
 void loadTexture(TextureSlot slot, const char* path, TextureLoadMode mode) {
     World& w = world;
     BitmapInfo info;
-    BitmapStatus status;
-    std::optional<std::vector<uint8_t>> raw = loadBitmap(path, info, &status);
+    ImageRead read = readImageFile(path, runningImageDataFolder(), info);
+    std::optional<std::vector<uint8_t>>& raw = read.pixels;
     if (!raw) {
-        reportLine(bitmapFailureLine(programName(), path, status));
+        if (read.status.error == BitmapError::CannotOpen) {
+            std::fputs("Nie ma takiego pliku!", stdout);
+        }
+        reportLine(imageAbsent(read.status)
+                       ? missingImageLine(programName(), path, read)
+                       : bitmapFailureLine(programName(), read.path.c_str(), read.status));
         std::exit(unreadableImageStatus);
     }
+    // Messages from here on name the file that was read.
+    const std::string& file = read.path;
     // Assigning releases the previous load's header and pixels of this slot.
     slotHeaders[slot] = std::move(info);
     std::optional<std::vector<uint8_t>> rgb = bitmapToRgb(slotHeaders[slot], *raw);
@@ -53,14 +61,14 @@ void loadTexture(TextureSlot slot, const char* path, TextureLoadMode mode) {
         std::fputs("Could not convert bitmap to RGB!", stdout);
         slotHeaders[slot] = BitmapInfo{};
         slotPixels[slot] = std::vector<uint8_t>{};
-        reportLine(std::string(programName()) + ": cannot convert \"" + path + "\" to RGB");
+        reportLine(std::string(programName()) + ": cannot convert \"" + file + "\" to RGB");
         std::exit(unreadableImageStatus);
     }
     slotPixels[slot] = std::move(*rgb);
 
     BitmapHeader h = decodeBitmapHeader(slotHeaders[slot]);
     if (!bitmapConverts(h)) {
-        reportLine(std::string(programName()) + ": \"" + path + "\" has " +
+        reportLine(std::string(programName()) + ": \"" + file + "\" has " +
                    std::to_string(h.bitCount) + " bits per pixel and compression " +
                    std::to_string(h.compression) +
                    "; only uncompressed 24-bit images are read, so it loads black");
@@ -90,7 +98,7 @@ void loadTexture(TextureSlot slot, const char* path, TextureLoadMode mode) {
     GLint built =
         gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
     if (built != 0) {
-        reportLine(std::string(programName()) + ": cannot build the mipmaps of \"" + path +
+        reportLine(std::string(programName()) + ": cannot build the mipmaps of \"" + file +
                    "\": " + reinterpret_cast<const char*>(gluErrorString(GLenum(built))));
         std::exit(mipmapFailureStatus);
     }

@@ -14,7 +14,8 @@ enum TextureLoadMode {
     Reflection = 1,
 };
 
-// Loads one slot from a bitmap file; ends the program when the file cannot be used.
+// Loads one slot from a bitmap file, found in the working folder or else in the program's data
+// folder; ends the program when the file cannot be used.
 void loadTexture(TextureSlot slot, const char* path, TextureLoadMode mode);
 
 // Loads all five slots in slot order, the sky files named by the program's variant.

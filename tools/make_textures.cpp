@@ -1,5 +1,7 @@
 // Writes the seven image files the programs read, and on request a seed corpus for the bitmap
-// fuzzer. Standalone: no GL and nothing from the project library. Output is deterministic.
+// fuzzer or the programs' icon. Standalone: no GL and nothing from the project library. Output
+// is deterministic.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -356,6 +358,117 @@ bool writePictures(const std::string& dir) {
     return ok;
 }
 
+uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) {
+            crc = crc & 1 ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+        }
+    }
+    return ~crc;
+}
+
+void putBig32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(uint8_t(v >> shift));
+    }
+}
+
+void pngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    putBig32(out, uint32_t(data.size()));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBig32(out, crc32(out.data() + start, out.size() - start));
+}
+
+// An RGBA PNG whose zlib stream holds stored (uncompressed) blocks: valid for every reader, and
+// needs no compression library for an icon of a few kilobytes.
+std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgbaTopDown) {
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0); // filter type None
+        const uint8_t* row = &rgbaTopDown[size_t(y) * width * 4];
+        raw.insert(raw.end(), row, row + size_t(width) * 4);
+    }
+    std::vector<uint8_t> z{0x78, 0x01};
+    for (size_t at = 0; at < raw.size() || at == 0;) {
+        size_t n = std::min<size_t>(65535, raw.size() - at);
+        bool last = at + n == raw.size();
+        z.push_back(last ? 1 : 0);
+        put16(z, uint32_t(n));
+        put16(z, uint32_t(~n & 0xffff));
+        z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
+        at += n;
+        if (last) {
+            break;
+        }
+    }
+    uint32_t a = 1;
+    uint32_t b = 0;
+    for (uint8_t c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    putBig32(z, b << 16 | a);
+
+    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    putBig32(header, uint32_t(width));
+    putBig32(header, uint32_t(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter, no interlace
+    pngChunk(out, "IHDR", header);
+    pngChunk(out, "IDAT", z);
+    pngChunk(out, "IEND", {});
+    return out;
+}
+
+// The programs' icon: a sailboat on the sea under a blue sky, in a disc.
+bool writeIcon(const std::string& path) {
+    const int size = 64;
+    std::vector<uint8_t> rgba(size_t(size) * size * 4);
+    const Rgb skyTop{62, 124, 214};
+    const Rgb skyLow{170, 205, 240};
+    const Rgb seaNear{10, 60, 120};
+    const Rgb seaFar{40, 110, 170};
+    const Rgb sail{240, 234, 218};
+    const Rgb hull{150, 98, 54};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float u = (x + 0.5f) / size; // 0 left to 1 right
+            float v = (y + 0.5f) / size; // 0 top to 1 bottom
+            float wave = 0.012f * std::sin(2.0f * pi * 5.0f * u);
+            Rgb c = v < 0.62f + wave ? mix(skyTop, skyLow, v / 0.62f)
+                                     : mix(seaFar, seaNear, (v - 0.62f) / 0.38f);
+            // The sail: a triangle from the mast top down to the boom, leaning on the mast.
+            float mast = 0.52f;
+            if (v > 0.16f && v < 0.58f && u < mast && u > mast - 0.34f * (v - 0.16f) / 0.42f) {
+                c = sail;
+            }
+            if (std::fabs(u - mast) < 0.02f && v > 0.12f && v < 0.62f) {
+                c = hull;
+            }
+            // The hull: a trapezoid on the waterline, wider at the deck.
+            float deck = 0.6f;
+            float depth = 0.12f;
+            float half = 0.3f - 0.1f * (v - deck) / depth;
+            if (v > deck && v < deck + depth && std::fabs(u - 0.48f) < half) {
+                c = hull;
+            }
+            // A disc with a soft rim of one pixel.
+            float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * size;
+            float alpha = clamp01(size / 2.0f - 1.0f - r + 0.5f);
+            uint8_t* p = &rgba[(size_t(y) * size + x) * 4];
+            p[0] = toByte(c.r);
+            p[1] = toByte(c.g);
+            p[2] = toByte(c.b);
+            p[3] = uint8_t(std::lround(alpha * 255.0f));
+        }
+    }
+    return writeFile(path, encodePng(size, size, rgba));
+}
+
 // Pixel rows of a bits-per-pixel layout, each padded to four bytes, with a simple pattern.
 std::vector<uint8_t> patternRows(int32_t width, int32_t rows, uint16_t bits) {
     size_t rowBytes = (size_t(width) * bits + 31) / 32 * 4;
@@ -446,8 +559,12 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--seeds") == 0) {
         return writeSeeds(argv[2]) ? 0 : 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--icon") == 0) {
+        return writeIcon(argv[2]) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: selvane-textures OUTDIR | selvane-textures --seeds DIR\n");
+        std::fprintf(stderr, "usage: selvane-textures OUTDIR | selvane-textures --seeds DIR | "
+                             "selvane-textures --icon FILE.png\n");
         return 2;
     }
     return writePictures(argv[1]) ? 0 : 1;

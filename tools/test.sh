@@ -21,7 +21,7 @@ done
 
 source "$repo/tools/packages.sh"
 # tools/fuzz.sh sees to its own compiler.
-need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
+need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 cd "$repo"
 
 # The GL tests need a display; the whole-program tests start their own.

@@ -76,7 +76,8 @@ try() {
     local dir
     dir=$(make_folder "$program-$file-$kind")
     damage "$kind" "$dir/$file"
-    start_program "$tag" "$dir" "$program"
+    # A copy of the program with no images beside it: a file missing here is missing everywhere.
+    start_program "$tag" "$dir" "$(lone "$program")"
     if [[ $outcome == stop ]]; then
         wait_exit "$tag" 30
         check_no_crash "$tag"

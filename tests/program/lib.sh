@@ -72,11 +72,24 @@ make_folder() {
     echo "$dir"
 }
 
-# start_program TAG FOLDER PROGRAM [NAME]: starts the program in the folder, invoked as NAME
-# (default PROGRAM), as a user would start it there. Its pid, standard output, standard error
-# and, once it has ended, exit status go to $TMP/TAG.{pid,out,err,rc}.
+# lone PROGRAM: a link to (or copy of) the built program in a folder of its own, which holds no
+# image files, so that a file missing from the working folder is missing everywhere; prints
+# its path.
+lone() {
+    mkdir -p "$TMP/lone"
+    [[ -e "$TMP/lone/$1" ]] || ln "$BUILD/$1" "$TMP/lone/$1" 2>/dev/null || cp "$BUILD/$1" "$TMP/lone/$1"
+    echo "$TMP/lone/$1"
+}
+
+# start_program TAG FOLDER PROGRAM [NAME [ARGUMENT...]]: starts the program (a name in the build
+# folder, or a path) in the folder, invoked as NAME (default the program's file name) with the
+# arguments, as a user would start it there. Its pid, standard output, standard error and, once
+# it has ended, exit status go to $TMP/TAG.{pid,out,err,rc}.
 start_program() {
-    local tag=$1 dir=$2 program=$3 name=${4:-$3}
+    local tag=$1 dir=$2 program=$3 name=${4:-${3##*/}}
+    shift $(($# < 4 ? $# : 4))
+    local path=$program
+    [[ $program == */* ]] || path=$BUILD/$program
     rm -f "$TMP/$tag".{pid,out,err,rc}
     (
         cd "$dir"
@@ -87,7 +100,7 @@ start_program() {
             # The build may name libraries to preload into the programs only (see the tests'
             # CMakeLists.txt); the tools this script runs stay as they are.
             [[ -n "${SELVANE_PRELOAD:-}" ]] && export LD_PRELOAD=$SELVANE_PRELOAD
-            exec -a "$name" "$BUILD/$program"
+            exec -a "$name" "$path" "$@"
         ) >"$TMP/$tag.out" 2>"$TMP/$tag.err" </dev/null
         echo $? >"$TMP/$tag.rc.new"
         mv "$TMP/$tag.rc.new" "$TMP/$tag.rc"

@@ -42,7 +42,7 @@ done
 
 note "selvane-altsky reads niebo.bmp and niebonrm.bmp, not the other sky files"
 alt=$(make_folder alt niebo1.bmp dno2.bmp zagiel.bmp drewno.bmp niebo1nrm.bmp niebo.bmp)
-start_program alt "$alt" selvane-altsky
+start_program alt "$alt" "$(lone selvane-altsky)"
 wait_exit alt 20
 check_no_crash alt
 [[ "$(exit_status alt)" == 2 ]] || fail "selvane-altsky without niebonrm.bmp: status $(exit_status alt)"

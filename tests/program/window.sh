@@ -15,6 +15,18 @@ for name in selvane "$BUILD/selvane" ./sea; do
     wait_exit title 10
 done
 
+note "-geometry sets the window's size and position; without it 600 x 400 at (100, 100)"
+for geometry in "|600x400|100,100" "-geometry 900x500+10+10|900x500|10,10" "-geometry +50+60|600x400|50,60"; do
+    IFS='|' read -r options size position <<<"$geometry"
+    start_program geometry "$dir" selvane selvane $options
+    win=$(find_window selvane)
+    shown=$(xdotool getwindowgeometry "$win" | tr -s "\n " " ")
+    [[ "$shown" == *"Position: $position "* && "$shown" == *"Geometry: $size"* ]] ||
+        fail "with '$options' the window is: $shown; not $size at $position"
+    kill "$(program_pid geometry)"
+    wait_exit geometry 10
+done
+
 note "the first pictures are not blank and the sea moves"
 start_program main "$dir" selvane
 win=$(find_window selvane)
