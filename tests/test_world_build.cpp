@@ -297,8 +297,8 @@ TEST_F(WorldBuild, SeedFromTheEnvironment) {
         buildWorldData();
         buildWorldData();
         const std::string err = testing::internal::GetCapturedStderr();
-        const char* problem = c.outcome == outOfRange ? "is out of range 0 to 4294967295"
-                                                      : "is not a whole number";
+        const char* problem =
+            c.outcome == outOfRange ? "is out of range 0 to 4294967295" : "is not a whole number";
         EXPECT_EQ(err, program + ": SELVANE_SEED=\"" + c.text + "\" " + problem +
                            "; seeding from the clock\n")
             << "one line, once, for " << c.text;
