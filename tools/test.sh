@@ -35,8 +35,10 @@ LINES_STARTED=()
 finish() {
     local pid
     # Each line of work runs in its own process group: this stops it and all it started.
+    set +m
     for pid in "${LINES_STARTED[@]}"; do kill -- -"$pid" 2>/dev/null || true; done
-    [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null
+    ((${#LINES_STARTED[@]} == 0)) || wait "${LINES_STARTED[@]}" 2>/dev/null || true
+    [[ -z "$XVFB_PID" ]] || kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$work"
     true
 }
