@@ -59,7 +59,7 @@ declare -A tour_keys=([0]="keydown Left" [22]="keyup Left" [25]="key space" [28]
 make_tour() {
     echo "The animated tour ($tour_frames frames at $tour_fps a second)"
     open_program selvane
-    local frames="$TMP/tour" i next step
+    local frames="$TMP/tour" i next step keys
     mkdir -p "$frames"
     # The high chase camera; the gun lowered from 45 degrees to about 70, so that the shells fly
     # low and splash in view; about half the sailboat's top speed.
@@ -73,7 +73,10 @@ make_tour() {
     step=$((1000000 / tour_fps))
     next=${EPOCHREALTIME/./}
     for ((i = 0; i < tour_frames; i++)); do
-        [[ -n "${tour_keys[$i]:-}" ]] && xdotool ${tour_keys[$i]}
+        if [[ -n "${tour_keys[$i]:-}" ]]; then
+            read -ra keys <<<"${tour_keys[$i]}"
+            xdotool "${keys[@]}"
+        fi
         xwd -id "$win" -silent >"$(printf '%s/%03d.xwd' "$frames" "$i")"
         next=$((next + step))
         local now=${EPOCHREALTIME/./}

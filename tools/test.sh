@@ -52,7 +52,7 @@ if ! display_usable; then
     echo "Using a virtual display $DISPLAY for the GL tests"
 fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-jobs=$(nproc)
+ctest_jobs=$(nproc)
 start=$SECONDS
 
 # The stages in the order of the summary.
@@ -70,8 +70,11 @@ stage() {
     "$@" >"$log" 2>&1 </dev/null || status=$?
     local took=$((SECONDS - began)) verdict=passed
     ((status == 0)) || verdict=FAILED
-    flock "$work/print.lock" bash -c 'echo; echo "=== $1: $2 in $3 s"; cat "$4"' \
-        _ "$name" "$verdict" "$took" "$log"
+    {
+        flock 9
+        printf '\n=== %s: %s in %s s\n' "$name" "$verdict" "$took"
+        cat "$log"
+    } 9>>"$work/print.lock"
     echo "$verdict  $name ($took s)" >"$work/result-$index"
     return "$status"
 }
@@ -85,9 +88,11 @@ line() {
     "$@" &
     LINES_STARTED+=($!)
 }
-line eval 'stage 0 build default && stage 1 ctest --preset default -j "$jobs"'
+default_line() { stage 0 build default && stage 1 ctest --preset default -j "$ctest_jobs"; }
+asan_line() { stage 2 build asan && stage 3 ctest --preset asan -j "$ctest_jobs"; }
+line default_line
 if ((!quick)); then
-    line eval 'stage 2 build asan && stage 3 ctest --preset asan -j "$jobs"'
+    line asan_line
     line stage 4 tools/fuzz.sh 60
 fi
 wait "${LINES_STARTED[@]}" || true
