@@ -2,6 +2,7 @@
 // The order of the steps is the order of the draws, so it must not change.
 #include "gen/world_build.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,17 +23,17 @@ int draw(int n) {
     return std::rand() % n;
 }
 
-void warnBadSeed(const char* text) {
+void warnBadSeed(const char* text, SeedReading reading) {
     // Each bad value is reported once, so repeated rebuilds do not repeat the same line.
     static std::string lastWarned;
     if (lastWarned == text) {
         return;
     }
     lastWarned = text;
-    std::fprintf(stderr,
-                 "selvane: SELVANE_SEED=\"%s\" is not a whole number; seeding from the "
-                 "clock\n",
-                 text);
+    const char* problem = reading == SeedReading::outOfRange ? "is out of range 0 to 4294967295"
+                                                             : "is not a whole number";
+    std::fprintf(stderr, "%s: SELVANE_SEED=\"%s\" %s; seeding from the clock\n",
+                 program_invocation_short_name, text, problem);
 }
 
 void placeTree(World& w, Tree& t) {
@@ -60,22 +61,30 @@ void placeTree(World& w, Tree& t) {
 
 } // namespace
 
-bool parseSeed(const char* text, unsigned& seed) {
-    if (text[0] == '\0') {
-        return false;
+SeedReading readSeed(const char* text, unsigned& seed) {
+    const char* digits = text;
+    const bool negative = *digits == '-';
+    if (*digits == '-' || *digits == '+') {
+        ++digits;
     }
+    if (*digits == '\0') {
+        return SeedReading::notWholeNumber;
+    }
+    // The value saturates just past the largest seed, so any length of digits is read safely.
     uint64_t value = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
+    for (const char* p = digits; *p != '\0'; ++p) {
         if (*p < '0' || *p > '9') {
-            return false;
+            return SeedReading::notWholeNumber;
         }
-        value = value * 10 + uint64_t(*p - '0');
-        if (value > UINT32_MAX) {
-            return false;
+        if (value <= UINT32_MAX) {
+            value = value * 10 + uint64_t(*p - '0');
         }
+    }
+    if (value > UINT32_MAX || (negative && value != 0)) {
+        return SeedReading::outOfRange;
     }
     seed = unsigned(value);
-    return true;
+    return SeedReading::seed;
 }
 
 void computeHalfExtents() {
@@ -88,14 +97,17 @@ void computeHalfExtents() {
 
 void seedGenerator() {
     const char* text = std::getenv("SELVANE_SEED");
+    if (text == nullptr || text[0] == '\0') {
+        std::srand(unsigned(std::time(nullptr)));
+        return;
+    }
     unsigned seed = 0;
-    if (text != nullptr && parseSeed(text, seed)) {
+    const SeedReading reading = readSeed(text, seed);
+    if (reading == SeedReading::seed) {
         std::srand(seed);
         return;
     }
-    if (text != nullptr && text[0] != '\0') {
-        warnBadSeed(text);
-    }
+    warnBadSeed(text, reading);
     std::srand(unsigned(std::time(nullptr)));
 }
 

@@ -15,9 +15,12 @@ void buildWorldData();
 void computeHalfExtents();
 void seedGenerator(); // from SELVANE_SEED when it holds a whole number, else from the clock
 
-// Reads a seed as SELVANE_SEED must hold one: a decimal whole number that fits 32 unsigned bits.
-// Anything else (signs, spaces, fractions, overflow, nothing) is refused and seed is unchanged.
-bool parseSeed(const char* text, unsigned& seed);
+// Reads a seed as SELVANE_SEED must hold one: a decimal whole number, optionally signed, from 0
+// to 4294967295 (leading zeros allowed). Anything but a sign and digits (spaces, fractions, hex,
+// nothing) is not a whole number; a whole number beyond that range is out of range. Seed is set
+// only when the text holds a seed.
+enum class SeedReading { seed, notWholeNumber, outOfRange };
+SeedReading readSeed(const char* text, unsigned& seed);
 void calmWater();
 void setWaterTunables();
 void placeFleet();

@@ -12,17 +12,24 @@
 
 namespace {
 
-TEST(Soak, SeededWorldStaysFiniteAndInRangeForAHundredThousandTicks) {
-    prepareSoakWorld(20240601u);
-    std::mt19937 actions(7u);
+// A hundred thousand ticks in all, as ten runs of ten thousand, each on its own world with its
+// own stream of actions: CTest runs them as separate tests, side by side.
+class SoakRuns : public testing::TestWithParam<unsigned> {};
+
+TEST_P(SoakRuns, SeededWorldStaysFiniteAndInRangeForTenThousandTicks) {
+    const unsigned run = GetParam();
+    prepareSoakWorld(20240601u + run);
+    std::mt19937 actions(7u + run);
     SoakFigures figures;
-    for (int t = 0; t < 100000; ++t) {
+    for (int t = 0; t < 10000; ++t) {
         const std::string fault = soakTick(actions, t % 500 == 0, false, figures);
         ASSERT_TRUE(fault.empty()) << "tick " << t << ": " << fault;
     }
     EXPECT_GT(figures.shellsFired, 100);
     EXPECT_GT(figures.keyChanges, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Worlds, SoakRuns, testing::Range(0u, 10u));
 
 TEST(Soak, StepByStepTickIsTheSameAsStepSimulation) {
     static World byPhases;

@@ -1,6 +1,7 @@
 // The plain-data world build: fleet, shells, calm water, trees, seeding and what a rebuild keeps.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -244,20 +245,65 @@ TEST_F(WorldBuild, RebuildKeepsWhatKeysAndTicksOwn) {
     EXPECT_EQ(w.heightDamping, 0.96f);
 }
 
+// What SELVANE_SEED may hold: a whole number from 0 to 4294967295 seeds the generator quietly;
+// anything else is named once on standard error, after the program's own name, and the world is
+// built from the clock.
 TEST_F(WorldBuild, SeedFromTheEnvironment) {
+    enum Outcome { seeds, notWhole, outOfRange };
     struct Case {
         const char* text;
+        Outcome outcome;
         unsigned seed;
     };
-    const Case cases[] = {{"0", 0u}, {"77", 77u}, {"4294967295", 4294967295u}, {"0042", 42u}};
+    const Case cases[] = {
+        {"0", seeds, 0u},
+        {"77", seeds, 77u},
+        {"4294967295", seeds, 4294967295u},
+        {"0042", seeds, 42u},
+        {"0000000000004294967295", seeds, 4294967295u},
+        {"+5", seeds, 5u},
+        {"-0", seeds, 0u},
+        {"abc", notWhole, 0u},
+        {" 7", notWhole, 0u},
+        {"7 ", notWhole, 0u},
+        {"5x", notWhole, 0u},
+        {"1.5", notWhole, 0u},
+        {"0x10", notWhole, 0u},
+        {"1e3", notWhole, 0u},
+        {"-", notWhole, 0u},
+        {"+", notWhole, 0u},
+        {"--5", notWhole, 0u},
+        {"+-5", notWhole, 0u},
+        {"-1", outOfRange, 0u},
+        {"-5", outOfRange, 0u},
+        {"4294967296", outOfRange, 0u},
+        {"0004294967296", outOfRange, 0u},
+        {"99999999999", outOfRange, 0u},
+        {"-99999999999999999999999999", outOfRange, 0u},
+    };
+    const std::string program = program_invocation_short_name;
     for (const Case& c : cases) {
+        resetWorld();
         setenv("SELVANE_SEED", c.text, 1);
         testing::internal::CaptureStderr();
-        seedGenerator();
-        const int got = std::rand();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.text;
-        std::srand(c.seed);
-        EXPECT_EQ(got, std::rand()) << c.text;
+        if (c.outcome == seeds) {
+            seedGenerator();
+            const int got = std::rand();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.text;
+            std::srand(c.seed);
+            EXPECT_EQ(got, std::rand()) << c.text;
+            continue;
+        }
+        buildWorldData();
+        buildWorldData();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const char* problem =
+            c.outcome == outOfRange ? "is out of range 0 to 4294967295" : "is not a whole number";
+        EXPECT_EQ(err, program + ": SELVANE_SEED=\"" + c.text + "\" " + problem +
+                           "; seeding from the clock\n")
+            << "one line, once, for " << c.text;
+        EXPECT_EQ(world.terrainGrid[0][0].height, -10.0f);
+        EXPECT_EQ(world.boats[0].gunYaw, 180.0f);
     }
 }
 
@@ -274,21 +320,7 @@ TEST_F(WorldBuild, SameSeedSameWorld) {
     EXPECT_NE(0, std::memcmp(first->terrainGrid, world.terrainGrid, sizeof world.terrainGrid));
 }
 
-TEST_F(WorldBuild, UnusableSeedWarnsOnceAndStillBuilds) {
-    const char* bad[] = {"abc", "-1", "4294967296", " 7", "7 ", "1.5", "+7", "0x10", "99999999999"};
-    for (const char* text : bad) {
-        resetWorld();
-        setenv("SELVANE_SEED", text, 1);
-        testing::internal::CaptureStderr();
-        buildWorldData();
-        buildWorldData();
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err, std::string("selvane: SELVANE_SEED=\"") + text +
-                           "\" is not a whole number; seeding from the clock\n")
-            << "one line, once, for " << text;
-        EXPECT_EQ(world.terrainGrid[0][0].height, -10.0f);
-        EXPECT_EQ(world.boats[0].gunYaw, 180.0f);
-    }
+TEST_F(WorldBuild, UnsetOrEmptySeedIsTheClockQuietly) {
     for (const char* quiet : {"", static_cast<const char*>(nullptr)}) {
         if (quiet) {
             setenv("SELVANE_SEED", quiet, 1);

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Regenerates the pictures in docs/ from the real programs: runs them on a virtual display,
-# drives them with keys as a user would and takes screenshots. Builds nothing: run it after
-# `cmake --build --preset default` (or name another build folder as the first argument).
+# drives them with keys as a user would and takes screenshots, and makes the animated tour from
+# frames taken at a steady rate. Builds nothing: run it after `cmake --build --preset default`
+# (or name another build folder). --tour makes the tour alone.
+#   tools/gallery.sh [--tour] [BUILD-FOLDER]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+tour_only=0
+if [[ ${1:-} == --tour ]]; then
+    tour_only=1
+    shift
+fi
 source "$repo/tools/packages.sh"
 need_packages "${DISPLAY_PACKAGES[@]}"
 source "$repo/tests/program/lib.sh" "${1:-$repo/build}"
@@ -37,6 +44,65 @@ picture() {
     wait_frames "$win" 25
     shot "$win" "$2"
 }
+
+# The animated tour: boat 0 at speed under the high chase camera turns, straightens and
+# fires a volley (the chase camera looks along the line of fire, so the shell's arc and splash stay in
+# view), turns the other way; then the low chase camera and a shot, and the view from beside
+# the boat. Frames are taken at a steady 10 a second while the program runs in real time, so the
+# loop plays at the speed it ran.
+tour_fps=10
+tour_frames=120
+# Keys by frame: what is sent just before that frame is taken.
+declare -A tour_keys=([0]="keydown Left" [22]="keyup Left" [25]="key space" [28]="key space"
+    [31]="key space" [46]="keydown Right" [58]="key 2" [64]="keyup Right" [66]="key space"
+    [69]="key space" [88]="key 7" [90]="keydown Left" [93]="key space")
+make_tour() {
+    echo "The animated tour ($tour_frames frames at $tour_fps a second)"
+    open_program selvane
+    local frames="$TMP/tour" i next step keys
+    mkdir -p "$frames"
+    # The high chase camera; the gun lowered from 45 degrees to about 70, so that the shells fly
+    # low and splash in view; about half the sailboat's top speed.
+    key 6
+    xdotool keydown x
+    sleep 0.25
+    xdotool keyup x keydown Up
+    sleep 0.2
+    xdotool keyup Up
+    sleep 1
+    step=$((1000000 / tour_fps))
+    next=${EPOCHREALTIME/./}
+    for ((i = 0; i < tour_frames; i++)); do
+        if [[ -n "${tour_keys[$i]:-}" ]]; then
+            read -ra keys <<<"${tour_keys[$i]}"
+            xdotool "${keys[@]}"
+        fi
+        xwd -id "$win" -silent >"$(printf '%s/%03d.xwd' "$frames" "$i")"
+        next=$((next + step))
+        local now=${EPOCHREALTIME/./}
+        ((next > now)) && sleep "$(printf '0.%06d' $((next - now)))"
+    done
+    local took=$(((${EPOCHREALTIME/./} - next) / 1000 + tour_frames * 1000 / tour_fps))
+    xdotool keyup Left
+    close_program selvane
+    echo "$tour_frames frames taken in $((took / 1000)).$(printf '%03d' $((took % 1000))) s"
+    # Two thirds of the size, a small palette per frame and no dithering keep the loop under
+    # 3 MB; a busier run than usual gets fewer colours.
+    local colours
+    for colours in 64 48 32; do
+        convert -delay $((100 / tour_fps)) "$frames"/*.xwd -alpha off -resize 400x267 \
+            +dither -colors "$colours" -layers Optimize -loop 0 gif:"$TMP/tour.gif"
+        (($(stat -c %s "$TMP/tour.gif") <= 3000000)) && break
+    done
+    (($(stat -c %s "$TMP/tour.gif") <= 3000000)) || fail "the tour is over 3 MB even with $colours colours"
+    mv "$TMP/tour.gif" "$docs/tour.gif"
+    echo "tour: $colours colours, $(du -h "$docs/tour.gif" | cut -f1)"
+}
+make_tour
+if ((tour_only)); then
+    echo "Tour written to $docs/tour.gif"
+    exit 0
+fi
 
 echo "Nine camera views of selvane (SELVANE_SEED=$SELVANE_SEED)"
 open_program selvane

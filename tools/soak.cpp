@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         seeds.clear();
         for (int i = 2; i < argc; ++i) {
             unsigned seed = 0;
-            if (!parseSeed(argv[i], seed)) {
+            if (readSeed(argv[i], seed) != SeedReading::seed) {
                 std::fprintf(stderr,
                              "%s: a seed is a whole number from 0 to 4294967295, not '%s'\n",
                              argv[0], argv[i]);
