@@ -5,7 +5,9 @@
 #include <malloc.h>
 
 #include "app/display.h"
+#include "app/key_repeat.h"
 #include "app/keyboard.h"
+#include "app/state_trace.h"
 #include "gen/world_build.h"
 #include "sim/tick.h"
 
@@ -31,7 +33,11 @@ int runProgram(int argc, char** argv) {
     glutSpecialUpFunc(onSpecialUp);
     glutKeyboardFunc(onKeyDown);
     glutKeyboardUpFunc(onKeyUp);
-    glutIgnoreKeyRepeat(1);
+    // A held key must give one press and one release. Where the server sends repeats as presses
+    // alone, the keyboard callbacks ignore them; the toolkit's own filter would judge each
+    // release by the keys down when it is handled, which can be a frame later, and so lose
+    // quick taps. Elsewhere that filter is the best there is.
+    glutIgnoreKeyRepeat(useDetectableKeyRepeat() ? 0 : 1);
     glutReshapeFunc(onReshape);
     glutTimerFunc(tickMilliseconds, onTimer, 0);
     glutMainLoop();
@@ -41,6 +47,7 @@ int runProgram(int argc, char** argv) {
 void onTimer(int) {
     glutTimerFunc(tickMilliseconds, onTimer, 0);
     stepSimulation();
+    traceState("tick", 0);
     glutPostRedisplay();
 }
 
