@@ -34,9 +34,9 @@ int runProgram(int argc, char** argv) {
     glutKeyboardFunc(onKeyDown);
     glutKeyboardUpFunc(onKeyUp);
     // A held key must give one press and one release. Where the server sends repeats as presses
-    // alone, the keyboard callbacks ignore them; the toolkit's own filter would judge each
-    // release by the keys down when it is handled, which can be a frame later, and so lose
-    // quick taps. Elsewhere that filter is the best there is.
+    // alone, the keyboard callbacks ignore them and the toolkit's filter stays off: it judges a
+    // release by the keys down when it is handled, which can be a frame later, and so lets a
+    // held key act twice and loses quick taps. Elsewhere that filter is the best there is.
     glutIgnoreKeyRepeat(useDetectableKeyRepeat() ? 0 : 1);
     glutReshapeFunc(onReshape);
     glutTimerFunc(tickMilliseconds, onTimer, 0);
