@@ -39,14 +39,16 @@ ticks_after 5
 # A hold of a key: down, a sleep of the hold time, up; then the program must have handled the
 # release and ticked on. The trace from the last line before the press on goes to
 # $TMP/hold.txt. released EVENT: the trace shows the release event since the press.
-released() { trace | tail -n +"$from" | grep -q " event=$1 "; }
+# (grep -c reads to the end: an early exit would break the pipe of a long trace.)
+released() { trace | tail -n +"$from" | grep -c " event=$1 " >/dev/null; }
 hold() {
     local keysym=$1 seconds=$2 up=$3 settle=${4:-15}
     from=$(trace_count)
     xdotool keydown "$keysym"
     sleep "$seconds"
     xdotool keyup "$keysym"
-    wait_until 10 released "$up" || fail "$keysym held $seconds s: no release in the trace"
+    wait_until 10 released "$up" ||
+        fail "$keysym held $seconds s: no release in the trace; its last line: $(trace | tail -n 1)"
     local release_tick
     release_tick=$(trace | tail -n +"$from" | grep " event=$up " | tail -n 1 | awk "$PARSE"' { print v["tick"] }')
     ticks_after $((release_tick + settle))
