@@ -16,6 +16,7 @@ dir=$(make_folder run)
 # 200 ms whatever else the machine is doing.
 LP_NUM_THREADS=1 SELVANE_TRACE=1 start_program main "$dir" selvane
 win=$(find_window selvane)
+wait_drawn "$win" "$TMP/start.png"
 focus "$win"
 
 # The trace lines so far, and their number.
