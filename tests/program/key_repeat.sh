@@ -37,13 +37,14 @@ ticks_after() {
 }
 ticks_after 5
 
-# A hold of a key: down, a sleep of the hold time, up; then the program must have handled the
-# release and ticked on. The trace from the last line before the press on goes to
-# $TMP/hold.txt. released EVENT: the trace shows the release event since the press.
-# (grep -c reads to the end: an early exit would break the pipe of a long trace.)
+# hold KEYSYM SECONDS UP-EVENT [SETTLE]: the key down, a sleep of the hold time, the key up;
+# then the program must have handled the release and ticked on (SETTLE ticks, default 5). The
+# trace from the last line before the press on goes to $TMP/hold.txt.
+# released EVENT: the trace shows the event since the press. (grep -c reads to the end: an
+# early exit would break the pipe of a long trace.)
 released() { trace | tail -n +"$from" | grep -c " event=$1 " >/dev/null; }
 hold() {
-    local keysym=$1 seconds=$2 up=$3 settle=${4:-15}
+    local keysym=$1 seconds=$2 up=$3 settle=${4:-5}
     from=$(trace_count)
     xdotool keydown "$keysym"
     sleep "$seconds"
@@ -147,7 +148,9 @@ for held in "${held_keys[@]}"; do
     read -r keysym down up entry effect argument <<<"$held"
     for seconds in 0.1 1.5 3; do
         # The turn rate takes up to 20 ticks to return to 0.
-        hold "$keysym" "$seconds" "$up" 25
+        settle=5
+        [[ $effect == turn ]] && settle=21
+        hold "$keysym" "$seconds" "$up" "$settle"
         wrong=$(flag_check "$entry" "$down" "$up")
         [[ -z "$wrong" ]] || fail "$keysym held $seconds s: $wrong"
         if [[ $effect == turn ]]; then
@@ -164,7 +167,7 @@ note "F1 builds one new world per hold, and C held across it goes on turning the
 for seconds in 0.1 1.5 3; do
     xdotool keydown c
     sleep 0.2
-    hold F1 "$seconds" special-up:1 5
+    hold F1 "$seconds" special-up:1
     xdotool keyup c
     wrong=$(gun_check special-down:1 never -5)
     [[ -z "$wrong" ]] || fail "F1 held $seconds s with C: $wrong"
