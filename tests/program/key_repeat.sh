@@ -115,8 +115,8 @@ gun_check() {
 }
 # turn_check DOWN UP SIGN: every tick while the arrow is held adds the kind's turn step to the
 # turn rate in the direction SIGN, up to the kind's limit; every tick after the release takes it
-# 0.2 nearer to 0. A bounce off the border of the sea reverses the rate after the step. Prints
-# what is wrong.
+# 0.2 nearer to 0. A bounce off the border of the sea reverses the rate after the step (a boat
+# against the border may bounce every tick, its rate swinging about 0). Prints what is wrong.
 turn_check() {
     awk -v down="$1" -v up="$2" -v sign="$3" "$PARSE"'
         function clamp(t, limit) { return t > limit ? limit : t < -limit ? -limit : t }
@@ -132,7 +132,7 @@ turn_check() {
             }
             rate = v["turn"]
         }
-        phase == 1 && ev == up { phase = 2; if (near(rate, 0)) { print "the boat did not turn"; exit } }
+        phase == 1 && ev == up { phase = 2 }
         END { if (!near(rate, 0)) print "still turning at " rate " after the release" }' "$TMP/hold.txt"
 }
 
