@@ -1,11 +1,12 @@
-// Turns key events into changes of the World: command keys act at once, held keys only set
-// their keyState flag for the tick to read. No drawing here.
+// Turns key events into changes of the World: command keys act once per press, held keys only
+// set their keyState flag for the tick to read. No drawing here.
 #include "app/keyboard.h"
 
 #include <GL/glut.h>
 
 #include <cstdlib>
 
+#include "app/state_trace.h"
 #include "gen/world_build.h"
 #include "sim/shells.h"
 #include "world/world.h"
@@ -36,9 +37,37 @@ int heldKeyEntry(unsigned char key) {
     }
 }
 
-} // namespace
+// A press of a key already down is the display's auto-repeat when repeats come as presses
+// alone; otherwise the key is marked down until its release.
+bool isRepeatedPress(int entry) {
+    KeyPresses& p = keyPresses;
+    if (p.ignoreRepeats == 0) {
+        return false;
+    }
+    if (p.down[entry] != 0) {
+        return true;
+    }
+    p.down[entry] = 1;
+    return false;
+}
 
-void onKeyDown(unsigned char key, int, int) {
+// The release clears every entry the same physical key gives, so that a press whose character
+// changed with the modifiers during the hold does not stay marked down.
+void noteRelease(int entry) {
+    KeyPresses& p = keyPresses;
+    p.down[entry] = 0;
+    const int16_t physical = p.physicalKey[entry];
+    if (physical == 0) {
+        return;
+    }
+    for (int e = 0; e < keyStateSize; ++e) {
+        if (p.physicalKey[e] == physical) {
+            p.down[e] = 0;
+        }
+    }
+}
+
+void actOnKeyDown(unsigned char key) {
     World& w = world;
     Boat& selected = w.boats[w.selectedBoat];
     switch (key) {
@@ -86,25 +115,51 @@ void onKeyDown(unsigned char key, int, int) {
     }
 }
 
-void onKeyUp(unsigned char key, int, int) {
-    World& w = world;
-    w.keyState[heldKeyEntry(key)] = 0;
-}
-
-void onSpecialDown(int key, int, int) {
+void actOnSpecialDown(int key) {
     World& w = world;
     if (key == GLUT_KEY_F1) {
         buildWorld();
         return;
     }
-    if (key >= 0 && key < specialKeyLimit) {
-        w.keyState[key] = 1;
+    w.keyState[key] = 1;
+}
+
+} // namespace
+
+KeyPresses keyPresses;
+
+int keyPressEntry(unsigned char key) {
+    const bool lowerCase = key >= 'a' && key <= 'z';
+    return ordinaryKeyBase + (lowerCase ? key - 'a' + 'A' : key);
+}
+
+void onKeyDown(unsigned char key, int, int) {
+    if (!isRepeatedPress(keyPressEntry(key))) {
+        actOnKeyDown(key);
     }
+    traceState("down", key);
+}
+
+void onKeyUp(unsigned char key, int, int) {
+    World& w = world;
+    noteRelease(keyPressEntry(key));
+    w.keyState[heldKeyEntry(key)] = 0;
+    traceState("up", key);
+}
+
+void onSpecialDown(int key, int, int) {
+    // Codes outside the table are not recorded, and so cannot be told apart when repeated.
+    if (key >= 0 && key < specialKeyLimit && !isRepeatedPress(key)) {
+        actOnSpecialDown(key);
+    }
+    traceState("special-down", key);
 }
 
 void onSpecialUp(int key, int, int) {
     World& w = world;
     if (key >= 0 && key < specialKeyLimit) {
+        noteRelease(key);
         w.keyState[key] = 0;
     }
+    traceState("special-up", key);
 }

@@ -1,6 +1,30 @@
 // The keyboard callbacks: command keys act at once, held keys set their keyState flag.
 #pragma once
 
+#include <cstdint>
+
+#include "world/world.h"
+
+// Which keys are down, for telling a held key's repeated presses from new presses. Indexed like
+// keyState, except that every letter has one entry whichever case was typed (256 + the
+// upper-case code). Plain data, so that a test can reset it.
+struct KeyPresses {
+    // 1 when the display sends a held key as repeated presses and one release, so that a press
+    // of a key already down is a repeat and is ignored; start-up (useDetectableKeyRepeat).
+    int32_t ignoreRepeats;
+    // 1 from a key's first press to its release; the keyboard callbacks.
+    uint8_t down[keyStateSize];
+    // Entries that one physical key can give (the character changes with Shift, Control,
+    // Num Lock) share a number above 0, so that the release clears the press whatever the
+    // modifiers did in between; 0 where nothing is known. Start-up (useDetectableKeyRepeat).
+    int16_t physicalKey[keyStateSize];
+};
+
+extern KeyPresses keyPresses;
+
+// The KeyPresses entry of an ordinary key: 256 + its code, letters in upper case.
+int keyPressEntry(unsigned char key);
+
 void onKeyDown(unsigned char key, int x, int y);
 void onKeyUp(unsigned char key, int x, int y);
 void onSpecialDown(int key, int x, int y);

@@ -6,7 +6,9 @@
 
 #include "app/command_line.h"
 #include "app/display.h"
+#include "app/key_repeat.h"
 #include "app/keyboard.h"
+#include "app/state_trace.h"
 #include "gen/world_build.h"
 #include "sim/tick.h"
 
@@ -42,7 +44,11 @@ int runProgram(int argc, char** argv) {
     glutSpecialUpFunc(onSpecialUp);
     glutKeyboardFunc(onKeyDown);
     glutKeyboardUpFunc(onKeyUp);
-    glutIgnoreKeyRepeat(1);
+    // A held key must give one press and one release. Where the server sends repeats as presses
+    // alone, the keyboard callbacks ignore them and the toolkit's filter stays off: it judges a
+    // release by the keys down when it is handled, which can be a frame later, and so lets a
+    // held key act twice and loses quick taps. Elsewhere that filter is the best there is.
+    glutIgnoreKeyRepeat(useDetectableKeyRepeat() ? 0 : 1);
     glutReshapeFunc(onReshape);
     glutTimerFunc(tickMilliseconds, onTimer, 0);
     glutMainLoop();
@@ -52,6 +58,7 @@ int runProgram(int argc, char** argv) {
 void onTimer(int) {
     glutTimerFunc(tickMilliseconds, onTimer, 0);
     stepSimulation();
+    traceState("tick", 0);
     glutPostRedisplay();
 }
 

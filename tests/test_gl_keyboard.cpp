@@ -1,8 +1,10 @@
-// F1 rebuilds the world from inside the key callback: what it keeps and what it resets.
+// F1 rebuilds the world from inside the key callback: what it keeps and what it resets, once
+// per press. The display's detectable auto-repeat and the keys it groups.
 #include <gtest/gtest.h>
 
 #include <GL/glut.h>
 
+#include "app/key_repeat.h"
 #include "app/keyboard.h"
 #include "gl_context.h"
 #include "world/world.h"
@@ -49,6 +51,49 @@ TEST(GlKeyboardTest, F1RebuildsTheWorldAndKeepsTheRunState) {
         EXPECT_EQ(w.shells[s].active, 0) << "slot " << s;
     }
     EXPECT_EQ(glErrorNow(), 0u);
+}
+
+TEST(GlKeyboardTest, F1HeldRebuildsOnceUntilItsRelease) {
+    ensureGlContext();
+    resetWorld();
+    keyPresses = KeyPresses{};
+    keyPresses.ignoreRepeats = 1;
+    World& w = world;
+    onSpecialDown(GLUT_KEY_F1, 0, 0);
+    EXPECT_EQ(w.boats[0].gunYaw, 180.0f);
+    w.boats[0].gunYaw = 7.0f;
+    for (int i = 0; i < 5; ++i) {
+        onSpecialDown(GLUT_KEY_F1, 0, 0);
+    }
+    EXPECT_EQ(w.boats[0].gunYaw, 7.0f) << "a repeat of F1 built a new world";
+    onSpecialUp(GLUT_KEY_F1, 0, 0);
+    onSpecialDown(GLUT_KEY_F1, 0, 0);
+    EXPECT_EQ(w.boats[0].gunYaw, 180.0f) << "a new press of F1 built no new world";
+    keyPresses = KeyPresses{};
+    EXPECT_EQ(glErrorNow(), 0u);
+}
+
+TEST(GlKeyboardTest, TheDisplayGrantsDetectableRepeatAndGroupsEachKeysCharacters) {
+    ensureGlContext();
+    keyPresses = KeyPresses{};
+    ASSERT_TRUE(useDetectableKeyRepeat()) << "the X server has no detectable auto-repeat";
+    const KeyPresses& p = keyPresses;
+    EXPECT_EQ(p.ignoreRepeats, 1);
+    const auto key = [&p](int entry) { return p.physicalKey[entry]; };
+    const int one = keyPressEntry('1');
+    // Shift and Control change the character a key gives, not the key.
+    EXPECT_NE(key(one), 0);
+    EXPECT_EQ(key(one), key(keyPressEntry('!')));
+    EXPECT_NE(key(one), key(keyPressEntry('2')));
+    EXPECT_NE(key(keyPressEntry('C')), 0);
+    EXPECT_EQ(key(keyPressEntry('C')), key(keyPressEntry('c' & 0x1f))); // Control-C gives 3
+    EXPECT_NE(key(keyPressEntry('C')), key(keyPressEntry('Z')));
+    EXPECT_NE(key(keyPressEntry(' ')), 0);
+    EXPECT_NE(key(keyPressEntry(' ')), key(keyPressEntry('C')));
+    EXPECT_NE(key(GLUT_KEY_LEFT), 0);
+    EXPECT_NE(key(GLUT_KEY_F1), 0);
+    EXPECT_NE(key(GLUT_KEY_F1), key(GLUT_KEY_LEFT));
+    keyPresses = KeyPresses{};
 }
 
 } // namespace

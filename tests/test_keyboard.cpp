@@ -1,10 +1,12 @@
-// The keyboard callbacks, called directly: command keys, held-key flags and their entries.
-// F1 rebuilds the world and needs GL; it is tested in test_gl_keyboard.
+// The keyboard callbacks, called directly: command keys, held-key flags and their entries, and
+// a held key's repeated presses. F1 rebuilds the world and needs GL; it is tested in
+// test_gl_keyboard.
 #include <gtest/gtest.h>
 
 #include <GL/glut.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "app/keyboard.h"
@@ -16,6 +18,10 @@ class KeyboardTest : public ::testing::Test {
   protected:
     void SetUp() override {
         resetWorld();
+        keyPresses = KeyPresses{};
+    }
+    void TearDown() override {
+        keyPresses = KeyPresses{};
     }
 
     // Indices of the keyState entries that are set.
@@ -182,6 +188,142 @@ TEST_F(KeyboardTest, SpecialCodesOutsideTheTableAreNotRecorded) {
         }
         EXPECT_EQ(std::memcmp(before, world.keyState, sizeof before), 0) << "flags " << probe;
     }
+}
+
+int shellsInFlight() {
+    int n = 0;
+    for (int s = 0; s < world.shellSlots; ++s) {
+        n += world.shells[s].active;
+    }
+    return n;
+}
+
+// As on a display that sends a held key as repeated presses and one release.
+class RepeatedPressTest : public KeyboardTest {
+  protected:
+    void SetUp() override {
+        start();
+    }
+    // A fresh world and no key down.
+    static void start() {
+        resetWorld();
+        keyPresses = KeyPresses{};
+        keyPresses.ignoreRepeats = 1;
+        world.boats[0].scale = 1.0f;
+    }
+};
+
+TEST_F(RepeatedPressTest, CommandKeysActOncePerPressHoweverManyRepeatsCome) {
+    struct Case {
+        unsigned char down;
+        unsigned char repeat; // the character the repeats come as (Shift pressed during the hold)
+        unsigned char up;
+        std::function<float()> effect;
+        float once;
+        float twice;
+    };
+    const auto scale = [] { return world.boats[0].scale; };
+    const Case cases[] = {
+        {' ', ' ', ' ', [] { return float(shellsInFlight()); }, 1.0f, 2.0f},
+        {'e', 'E', 'E', scale, 1.05f, 1.1f},
+        {'R', 'R', 'r', scale, 0.95f, 0.9f},
+        {'w', 'W', 'w', [] { return float(world.showNormals); }, 1.0f, 0.0f},
+        {'Q', 'q', 'q', [] { return float(world.boats[0].kind); }, 1.0f, 0.0f},
+        {'7', '7', '7', [] { return float(world.cameraMode); }, 6.0f, 6.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key '" << c.down << "'");
+        start();
+        onKeyDown(c.down, 0, 0);
+        for (int i = 0; i < 25; ++i) {
+            onKeyDown(c.repeat, 0, 0);
+        }
+        EXPECT_NEAR(c.effect(), c.once, 1e-6f);
+        onKeyUp(c.up, 0, 0);
+        EXPECT_NEAR(c.effect(), c.once, 1e-6f);
+        // A new press acts again.
+        onKeyDown(c.down, 0, 0);
+        onKeyDown(c.repeat, 0, 0);
+        EXPECT_NEAR(c.effect(), c.twice, 1e-6f);
+        onKeyUp(c.up, 0, 0);
+        EXPECT_TRUE(setEntries().empty());
+    }
+}
+
+TEST_F(RepeatedPressTest, HeldKeysStaySetFromPressToRelease) {
+    struct Case {
+        int down; // ordinary code, or a special code when special is set
+        int repeat;
+        int up;
+        bool special;
+        int entry;
+    };
+    const Case cases[] = {
+        {GLUT_KEY_LEFT, GLUT_KEY_LEFT, GLUT_KEY_LEFT, true, keyLeft},
+        {GLUT_KEY_DOWN, GLUT_KEY_DOWN, GLUT_KEY_DOWN, true, keyDown},
+        {'c', 'C', 'C', false, keyGunYawDown},
+        {'Z', 'Z', 'z', false, keyGunYawUp},
+        {'s', 's', 's', false, keyGunPitchDown},
+        {'x', 'X', 'x', false, keyGunPitchUp},
+        {'a', 'a', 'a', false, 256 + 'a'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.down << (c.special ? " (special)" : ""));
+        start();
+        const auto down = [&c](int key) {
+            c.special ? onSpecialDown(key, 0, 0) : onKeyDown(static_cast<unsigned char>(key), 0, 0);
+        };
+        const auto up = [&c](int key) {
+            c.special ? onSpecialUp(key, 0, 0) : onKeyUp(static_cast<unsigned char>(key), 0, 0);
+        };
+        for (int press = 0; press < 2; ++press) {
+            down(c.down);
+            for (int i = 0; i < 25; ++i) {
+                down(c.repeat);
+                EXPECT_EQ(setEntries(), std::vector<int>{c.entry});
+            }
+            up(c.up);
+            EXPECT_TRUE(setEntries().empty());
+        }
+    }
+}
+
+TEST_F(RepeatedPressTest, AReleaseUnmarksEveryCharacterOfItsPhysicalKey) {
+    // As learnt from the display: '2' and '@' on one key, '4' on the keypad with the left arrow.
+    keyPresses.physicalKey[keyPressEntry('2')] = 7;
+    keyPresses.physicalKey[keyPressEntry('@')] = 7;
+    keyPresses.physicalKey[keyPressEntry('4')] = 9;
+    keyPresses.physicalKey[GLUT_KEY_LEFT] = 9;
+    struct Case {
+        unsigned char down;
+        int up; // ordinary code, or GLUT_KEY_LEFT as a special key
+        int camera;
+    };
+    // Shift or Num Lock changed during the hold, so the release came as another character.
+    const Case cases[] = {{'2', '@', 1}, {'4', -GLUT_KEY_LEFT, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "down '" << c.down << "' up " << c.up);
+        onKeyDown(c.down, 0, 0);
+        c.up < 0 ? onSpecialUp(-c.up, 0, 0) : onKeyUp(static_cast<unsigned char>(c.up), 0, 0);
+        world.cameraMode = 8;
+        onKeyDown(c.down, 0, 0);
+        EXPECT_EQ(world.cameraMode, c.camera) << "the second press was taken for a repeat";
+        onKeyUp(c.down, 0, 0);
+    }
+    // A release of another key leaves a held key's mark: its repeats are still ignored.
+    onKeyDown('e', 0, 0);
+    onKeyUp('2', 0, 0);
+    onKeyDown('e', 0, 0);
+    EXPECT_NEAR(world.boats[0].scale, 1.05f, 1e-6f);
+}
+
+TEST_F(KeyboardTest, WithoutDetectableRepeatEveryPressActs) {
+    // The toolkit's own filter hides the repeats then; every press that reaches the callbacks
+    // is a new one.
+    for (int i = 0; i < 3; ++i) {
+        onKeyDown(' ', 0, 0);
+    }
+    EXPECT_EQ(shellsInFlight(), 3);
 }
 
 TEST(KeyboardDeathTest, EscEndsTheProgramWithStatusOne) {

@@ -5,7 +5,8 @@ source "$(dirname "$0")/lib.sh"
 seconds=${SELVANE_ABUSE_SECONDS:-60}
 stream=${SELVANE_ABUSE_SEED:-2024}
 RANDOM=$stream
-start_display
+# A desktop's key auto-repeat, so that the held keys repeat as they do for a user.
+start_display -ardelay 660 -arinterval 40
 dir=$(make_folder run)
 start_program main "$dir" selvane
 win=$(find_window selvane)

@@ -3,7 +3,8 @@
 source "$(dirname "$0")/lib.sh"
 # Each F1 must build a different world, so the seed comes from the clock whatever the caller set.
 unset SELVANE_SEED
-start_display
+# A desktop's key auto-repeat.
+start_display -ardelay 660 -arinterval 40
 dir=$(make_folder run)
 start_program main "$dir" selvane
 win=$(find_window selvane)

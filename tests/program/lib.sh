@@ -50,10 +50,13 @@ wait_until() {
     done
 }
 
-# Starts a private Xvfb on the first free display and points DISPLAY at it. The long
-# auto-repeat delay gives one press and one release per held key.
+# start_display [XVFB-OPTION...]: starts a private Xvfb on the first free display and points
+# DISPLAY at it; SCREEN (default 1280x1024x24) sets its size. Without options the auto-repeat
+# delay is a minute, so that a held key gives one press and one release: for tests that are not
+# about the keys. A test of the keys passes a desktop's repeat, e.g. -ardelay 660 -arinterval 40.
 start_display() {
-    start_xvfb 1280x1024x24 "$TMP/xvfb.log" -ardelay 60000
+    (($#)) || set -- -ardelay 60000
+    start_xvfb "${SCREEN:-1280x1024x24}" "$TMP/xvfb.log" "$@"
     STARTED+=("$XVFB_PID")
 }
 

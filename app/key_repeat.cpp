@@ -1,0 +1,133 @@
+// Detectable auto-repeat on the toolkit's X display, and the key entries each physical key can
+// give under the modifiers. Thin: the decision what a press means is in the keyboard callbacks.
+#include "app/key_repeat.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include "app/keyboard.h"
+
+namespace {
+
+constexpr int noEntry = -1;
+
+// The special code the toolkit reports for a key that gives no character, as its X keyboard
+// code translates key symbols; noEntry for a symbol it does not report.
+int specialCode(KeySym symbol) {
+    if (symbol >= XK_F1 && symbol <= XK_F12) {
+        return GLUT_KEY_F1 + int(symbol - XK_F1);
+    }
+    switch (symbol) {
+    case XK_Left:
+    case XK_KP_Left:
+        return GLUT_KEY_LEFT;
+    case XK_Up:
+    case XK_KP_Up:
+        return GLUT_KEY_UP;
+    case XK_Right:
+    case XK_KP_Right:
+        return GLUT_KEY_RIGHT;
+    case XK_Down:
+    case XK_KP_Down:
+        return GLUT_KEY_DOWN;
+    case XK_Prior:
+    case XK_KP_Prior:
+        return GLUT_KEY_PAGE_UP;
+    case XK_Next:
+    case XK_KP_Next:
+        return GLUT_KEY_PAGE_DOWN;
+    case XK_Home:
+    case XK_KP_Home:
+        return GLUT_KEY_HOME;
+    case XK_End:
+    case XK_KP_End:
+        return GLUT_KEY_END;
+    case XK_Insert:
+    case XK_KP_Insert:
+        return GLUT_KEY_INSERT;
+    case XK_KP_Begin:
+        return GLUT_KEY_BEGIN;
+    case XK_KP_Delete:
+        return GLUT_KEY_DELETE;
+    default:
+        return noEntry;
+    }
+}
+
+// The KeyPresses entry of one key code under one modifier state: the character, translated as
+// the toolkit translates it, or else the special code.
+int entryOf(Display* display, int keyCode, unsigned modifiers) {
+    XKeyEvent event{};
+    event.type = KeyPress;
+    event.display = display;
+    event.keycode = unsigned(keyCode);
+    event.state = modifiers;
+    char text[8];
+    KeySym symbol = NoSymbol;
+    if (XLookupString(&event, text, sizeof text, &symbol, nullptr) > 0) {
+        return keyPressEntry(static_cast<unsigned char>(text[0]));
+    }
+    return specialCode(symbol);
+}
+
+int root(int* parent, int e) {
+    while (parent[e] != e) {
+        parent[e] = parent[parent[e]];
+        e = parent[e];
+    }
+    return e;
+}
+
+// Groups the entries that one key code gives under every combination of the eight modifiers,
+// joining groups that share an entry (a character on two keys), and numbers each group.
+void learnPhysicalKeys(Display* display) {
+    int parent[keyStateSize];
+    bool given[keyStateSize] = {};
+    for (int e = 0; e < keyStateSize; ++e) {
+        parent[e] = e;
+    }
+    int lowest = 0;
+    int highest = 0;
+    XDisplayKeycodes(display, &lowest, &highest);
+    const unsigned modifierMasks =
+        ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
+    for (int keyCode = lowest; keyCode <= highest; ++keyCode) {
+        int first = noEntry;
+        for (unsigned modifiers = 0; modifiers <= modifierMasks; ++modifiers) {
+            const int entry = entryOf(display, keyCode, modifiers);
+            if (entry == noEntry) {
+                continue;
+            }
+            given[entry] = true;
+            if (first == noEntry) {
+                first = entry;
+            } else {
+                parent[root(parent, entry)] = root(parent, first);
+            }
+        }
+    }
+    KeyPresses& p = keyPresses;
+    for (int e = 0; e < keyStateSize; ++e) {
+        p.physicalKey[e] = int16_t(given[e] ? root(parent, e) + 1 : 0);
+    }
+}
+
+} // namespace
+
+bool useDetectableKeyRepeat() {
+    Display* display = glXGetCurrentDisplay();
+    if (display == nullptr) {
+        return false;
+    }
+    Bool supported = False;
+    if (XkbSetDetectableAutoRepeat(display, True, &supported) != True || supported != True) {
+        return false;
+    }
+    learnPhysicalKeys(display);
+    keyPresses.ignoreRepeats = 1;
+    return true;
+}
