@@ -74,45 +74,31 @@ int entryOf(Display* display, int keyCode, unsigned modifiers) {
     return specialCode(symbol);
 }
 
-int root(int* parent, int e) {
-    while (parent[e] != e) {
-        parent[e] = parent[parent[e]];
-        e = parent[e];
-    }
-    return e;
-}
-
-// Groups the entries that one key code gives under every combination of the eight modifiers,
-// joining groups that share an entry (a character on two keys), and numbers each group.
+// Records, key code by key code, which entries one key gives under every combination of the
+// eight modifiers. Only entries of one key code are paired: two keys that share an entry (space
+// and 2 both give NUL with Control) stay apart, so that releasing one never unmarks the other.
 void learnPhysicalKeys(Display* display) {
-    int parent[keyStateSize];
-    bool given[keyStateSize] = {};
-    for (int e = 0; e < keyStateSize; ++e) {
-        parent[e] = e;
-    }
     int lowest = 0;
     int highest = 0;
     XDisplayKeycodes(display, &lowest, &highest);
     const unsigned modifierMasks =
         ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
     for (int keyCode = lowest; keyCode <= highest; ++keyCode) {
-        int first = noEntry;
+        bool given[keyStateSize] = {};
+        int entries[keyStateSize];
+        int count = 0;
         for (unsigned modifiers = 0; modifiers <= modifierMasks; ++modifiers) {
             const int entry = entryOf(display, keyCode, modifiers);
-            if (entry == noEntry) {
-                continue;
-            }
-            given[entry] = true;
-            if (first == noEntry) {
-                first = entry;
-            } else {
-                parent[root(parent, entry)] = root(parent, first);
+            if (entry != noEntry && !given[entry]) {
+                given[entry] = true;
+                entries[count++] = entry;
             }
         }
-    }
-    KeyPresses& p = keyPresses;
-    for (int e = 0; e < keyStateSize; ++e) {
-        p.physicalKey[e] = int16_t(given[e] ? root(parent, e) + 1 : 0);
+        for (int i = 0; i < count; ++i) {
+            for (int j = i; j < count; ++j) {
+                noteSameKey(entries[i], entries[j]);
+            }
+        }
     }
 }
 

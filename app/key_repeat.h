@@ -4,6 +4,6 @@
 
 // Asks the X server of the current GL context's display (the one the toolkit opened) to send a
 // held key as repeated presses and a single release, instead of a release and a press for every
-// repeat. When the server grants it, fills keyPresses (ignoreRepeats and physicalKey) and
+// repeat. When the server grants it, fills keyPresses (ignoreRepeats and sameKey) and
 // returns true; otherwise leaves keyPresses as it is and returns false.
 bool useDetectableKeyRepeat();

@@ -51,17 +51,13 @@ bool isRepeatedPress(int entry) {
     return false;
 }
 
-// The release clears every entry the same physical key gives, so that a press whose character
+// The release clears every entry its physical key gives, so that a press whose character
 // changed with the modifiers during the hold does not stay marked down.
 void noteRelease(int entry) {
     KeyPresses& p = keyPresses;
     p.down[entry] = 0;
-    const int16_t physical = p.physicalKey[entry];
-    if (physical == 0) {
-        return;
-    }
     for (int e = 0; e < keyStateSize; ++e) {
-        if (p.physicalKey[e] == physical) {
+        if (onSameKey(entry, e)) {
             p.down[e] = 0;
         }
     }
@@ -127,6 +123,17 @@ void actOnSpecialDown(int key) {
 } // namespace
 
 KeyPresses keyPresses;
+
+void noteSameKey(int a, int b) {
+    KeyPresses& p = keyPresses;
+    p.sameKey[a][b / 8] |= uint8_t(1u << (b % 8));
+    p.sameKey[b][a / 8] |= uint8_t(1u << (a % 8));
+}
+
+bool onSameKey(int a, int b) {
+    const KeyPresses& p = keyPresses;
+    return (p.sameKey[a][b / 8] >> (b % 8) & 1u) != 0;
+}
 
 int keyPressEntry(unsigned char key) {
     const bool lowerCase = key >= 'a' && key <= 'z';

@@ -14,16 +14,22 @@ struct KeyPresses {
     int32_t ignoreRepeats;
     // 1 from a key's first press to its release; the keyboard callbacks.
     uint8_t down[keyStateSize];
-    // Entries that one physical key can give (the character changes with Shift, Control,
-    // Num Lock) share a number above 0, so that the release clears the press whatever the
-    // modifiers did in between; 0 where nothing is known. Start-up (useDetectableKeyRepeat).
-    int16_t physicalKey[keyStateSize];
+    // Bit f of sameKey[e] is 1 when one physical key can give both entries e and f (its
+    // character changes with Shift, Control, Num Lock), so that a release clears the press
+    // whatever the modifiers did in between; all 0 where nothing is known. Two entries that only
+    // share a third (space and 2 both give NUL with Control) are not on the same key. Start-up
+    // (useDetectableKeyRepeat).
+    uint8_t sameKey[keyStateSize][keyStateSize / 8];
 };
 
 extern KeyPresses keyPresses;
 
 // The KeyPresses entry of an ordinary key: 256 + its code, letters in upper case.
 int keyPressEntry(unsigned char key);
+
+// Records that one physical key gives both entries, and whether it does.
+void noteSameKey(int a, int b);
+bool onSameKey(int a, int b);
 
 void onKeyDown(unsigned char key, int x, int y);
 void onKeyUp(unsigned char key, int x, int y);

@@ -289,11 +289,12 @@ TEST_F(RepeatedPressTest, HeldKeysStaySetFromPressToRelease) {
 }
 
 TEST_F(RepeatedPressTest, AReleaseUnmarksEveryCharacterOfItsPhysicalKey) {
-    // As learnt from the display: '2' and '@' on one key, '4' on the keypad with the left arrow.
-    keyPresses.physicalKey[keyPressEntry('2')] = 7;
-    keyPresses.physicalKey[keyPressEntry('@')] = 7;
-    keyPresses.physicalKey[keyPressEntry('4')] = 9;
-    keyPresses.physicalKey[GLUT_KEY_LEFT] = 9;
+    // As learnt from the display: '2', '@' and, with Control, NUL on one key; space and NUL on
+    // another; '4' on the keypad with the left arrow.
+    noteSameKey(keyPressEntry('2'), keyPressEntry('@'));
+    noteSameKey(keyPressEntry('2'), keyPressEntry(0));
+    noteSameKey(keyPressEntry(' '), keyPressEntry(0));
+    noteSameKey(keyPressEntry('4'), GLUT_KEY_LEFT);
     struct Case {
         unsigned char down;
         int up; // ordinary code, or GLUT_KEY_LEFT as a special key
@@ -310,11 +311,24 @@ TEST_F(RepeatedPressTest, AReleaseUnmarksEveryCharacterOfItsPhysicalKey) {
         EXPECT_EQ(world.cameraMode, c.camera) << "the second press was taken for a repeat";
         onKeyUp(c.down, 0, 0);
     }
-    // A release of another key leaves a held key's mark: its repeats are still ignored.
+    // A release of another key leaves a held key's mark: its repeats are still ignored, also
+    // where the two keys only share a character that Control gives.
     onKeyDown('e', 0, 0);
     onKeyUp('2', 0, 0);
     onKeyDown('e', 0, 0);
     EXPECT_NEAR(world.boats[0].scale, 1.05f, 1e-6f);
+    const auto shellsInFlight = [] {
+        int n = 0;
+        for (int s = 0; s < world.shellSlots; ++s) {
+            n += world.shells[s].active != 0 ? 1 : 0;
+        }
+        return n;
+    };
+    onKeyDown(' ', 0, 0);
+    onKeyDown('2', 0, 0);
+    onKeyUp('2', 0, 0);
+    onKeyDown(' ', 0, 0);
+    EXPECT_EQ(shellsInFlight(), 1) << "a repeat of the held space fired again";
 }
 
 TEST_F(KeyboardTest, WithoutDetectableRepeatEveryPressActs) {
