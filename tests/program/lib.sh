@@ -19,11 +19,32 @@ SLOW=1
 if grep -q '^SELVANE_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then SLOW=4; fi
 
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/selvane-test.XXXXXX")
+# The processes this script started, each as PID:START-TIME.
 STARTED=()
 
+# started_at PID: the process's start time (clock ticks since boot), or nothing when it is gone.
+started_at() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    # The fields after the name in parentheses; the start time is the 22nd field of the line.
+    stat=${stat##*) }
+    set -- $stat
+    echo "${20}"
+}
+
+# remember PID: adds the process to those that cleanup stops.
+remember() { STARTED+=("$1:$(started_at "$1")"); }
+
 cleanup() {
-    local pid
-    for pid in "${STARTED[@]}"; do kill "$pid" 2>/dev/null || true; done
+    local entry
+    # Process numbers are reused (a run of the suite starts tens of thousands of processes), so
+    # a process is stopped only while it is still the one this script started.
+    for entry in "${STARTED[@]}"; do
+        local pid=${entry%%:*} since=${entry#*:}
+        if [[ -n "$since" && "$(started_at "$pid")" == "$since" ]]; then
+            kill "$pid" 2>/dev/null || true
+        fi
+    done
     wait 2>/dev/null || true
     if [[ -n "${SELVANE_TEST_KEEP:-}" ]]; then echo "kept $TMP"; else rm -rf "$TMP"; fi
 }
@@ -57,7 +78,7 @@ wait_until() {
 start_display() {
     (($#)) || set -- -ardelay 60000
     start_xvfb "${SCREEN:-1280x1024x24}" "$TMP/xvfb.log" "$@"
-    STARTED+=("$XVFB_PID")
+    remember "$XVFB_PID"
 }
 
 # make_folder NAME [IMAGE...]: a fresh working folder holding copies of the image files (all
@@ -109,7 +130,7 @@ start_program() {
         mv "$TMP/$tag.rc.new" "$TMP/$tag.rc"
     ) 2>/dev/null &
     wait_until 10 test -s "$TMP/$tag.pid" || fail "$program did not start"
-    STARTED+=("$(cat "$TMP/$tag.pid")")
+    remember "$(cat "$TMP/$tag.pid")"
 }
 
 program_pid() { cat "$TMP/$1.pid"; }
