@@ -117,3 +117,60 @@ bool useDetectableKeyRepeat() {
     keyPresses.ignoreRepeats = 1;
     return true;
 }
+
+namespace {
+
+// Whether key events at this focus reach the toolkit's window: the focus is that window (the
+// current GL drawable) or one of its ancestors, or it follows the pointer. Where the display does
+// not say, the keys are taken as still ours.
+bool focusReachesWindow(Display* display, Window focus) {
+    if (focus == PointerRoot) {
+        return true;
+    }
+    if (focus == None) {
+        return false;
+    }
+    Window window = glXGetCurrentDrawable();
+    while (window != None) {
+        if (window == focus) {
+            return true;
+        }
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+            return true;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        window = window == root ? None : parent;
+    }
+    return false;
+}
+
+} // namespace
+
+void releaseKeysIfFocusLeft() {
+    if (keyPresses.ignoreRepeats == 0 || !anyKeyDown()) {
+        return;
+    }
+    Display* display = glXGetCurrentDisplay();
+    if (display == nullptr || glXGetCurrentDrawable() == None) {
+        return;
+    }
+    Window focus = None;
+    int revertTo = 0;
+    // A round trip: every key event sent before the answer is now in the queue.
+    XGetInputFocus(display, &focus, &revertTo);
+    if (focusReachesWindow(display, focus)) {
+        return;
+    }
+    // Events still waiting may hold presses from before the focus moved; they are handled first
+    // and the focus is asked again at the next tick.
+    if (XEventsQueued(display, QueuedAlready) > 0) {
+        return;
+    }
+    releaseKeysDown();
+}

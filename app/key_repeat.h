@@ -7,3 +7,8 @@
 // repeat. When the server grants it, fills keyPresses (ignoreRepeats and sameKey) and
 // returns true; otherwise leaves keyPresses as it is and returns false.
 bool useDetectableKeyRepeat();
+
+// While a key is marked down, asks the display where the keyboard focus is. When it has moved to
+// another window, the releases of the keys held go there, so every key marked down is released
+// here (once the events that came before are handled). Nothing when detectable repeat is off.
+void releaseKeysIfFocusLeft();

@@ -140,6 +140,35 @@ int keyPressEntry(unsigned char key) {
     return ordinaryKeyBase + (lowerCase ? key - 'a' + 'A' : key);
 }
 
+bool anyKeyDown() {
+    const KeyPresses& p = keyPresses;
+    for (int e = 0; e < keyStateSize; ++e) {
+        if (p.down[e] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void releaseKeysDown() {
+    const KeyPresses& p = keyPresses;
+    for (int e = 0; e < keyStateSize; ++e) {
+        if (p.down[e] == 0) {
+            continue;
+        }
+        if (e < ordinaryKeyBase) {
+            onSpecialUp(e, 0, 0);
+            continue;
+        }
+        // A letter's mark stands for both cases, whose other entries differ.
+        const unsigned char key = static_cast<unsigned char>(e - ordinaryKeyBase);
+        onKeyUp(key, 0, 0);
+        if (key >= 'A' && key <= 'Z') {
+            onKeyUp(static_cast<unsigned char>(key - 'A' + 'a'), 0, 0);
+        }
+    }
+}
+
 void onKeyDown(unsigned char key, int, int) {
     if (!isRepeatedPress(keyPressEntry(key))) {
         actOnKeyDown(key);

@@ -331,6 +331,24 @@ TEST_F(RepeatedPressTest, AReleaseUnmarksEveryCharacterOfItsPhysicalKey) {
     EXPECT_EQ(shellsInFlight(), 1) << "a repeat of the held space fired again";
 }
 
+TEST_F(RepeatedPressTest, ReleasingEveryKeyDownClearsFlagsAndMarks) {
+    // The focus moved away during the holds, so none of these releases will come.
+    onSpecialDown(GLUT_KEY_LEFT, 0, 0);
+    onKeyDown('c', 0, 0);
+    onKeyDown('A', 0, 0);
+    onKeyDown('a', 0, 0);
+    onKeyDown('e', 0, 0);
+    ASSERT_TRUE(anyKeyDown());
+    releaseKeysDown();
+    EXPECT_FALSE(anyKeyDown());
+    for (int k = 0; k < keyStateSize; ++k) {
+        EXPECT_EQ(world.keyState[k], 0) << "entry " << k;
+    }
+    // The next press of a key that was down is a new press and acts.
+    onKeyDown('e', 0, 0);
+    EXPECT_NEAR(world.boats[0].scale, 1.1f, 1e-6f);
+}
+
 TEST_F(KeyboardTest, WithoutDetectableRepeatEveryPressActs) {
     // The toolkit's own filter hides the repeats then; every press that reaches the callbacks
     // is a new one.

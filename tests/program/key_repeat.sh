@@ -190,6 +190,27 @@ xdotool keydown c keydown shift keyup c keyup shift
 ticks_after $(($(last tick) + 5))
 [[ "$(last held)" == - ]] || fail "c released as 'C' left held keys $(last held)"
 
+note "a key let go after the focus moved to another window stops acting"
+# Its release goes to the window that has the focus then; the program sees the focus leave.
+start_program other "$dir" selvane other -geometry 120x80+700+0
+other_win=$(find_window other)
+focus "$win"
+xdotool keydown Left
+holding() { [[ ",$(last held)," == *,100,* ]]; }
+wait_until 10 holding || fail "Left held gives no flag: $(trace | tail -n 1)"
+focus "$other_win"
+xdotool keyup Left
+let_go() { [[ "$(last held)" == - ]]; }
+wait_until 10 let_go || fail "Left let go in another window stays held: $(trace | tail -n 1)"
+focus "$win"
+from=$(trace_count)
+xdotool key space
+ticks_after $(($(last tick) + 5))
+trace | tail -n +"$from" >"$TMP/hold.txt"
+(($(acts shells) == 1)) || fail "space after the focus came back fired $(acts shells) shells"
+kill "$(program_pid other)"
+wait_exit other 10
+
 note "taps in slow frames all count"
 xdotool windowsize "$win" 3000 2000
 big() { [[ "$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')" == 3000x2000 ]]; }
