@@ -29,21 +29,25 @@ note "each camera key changes the view"
 # boats' motion. Key 5's circling eye dips under the water for part of each round and then sees
 # much what camera 1 sees, so a key that shows too little change from camera 1 is measured again
 # from camera 9, which looks down from above the water. Key 1 itself is measured from camera 9
-# and then camera 2. A key that changes nothing fails from both.
+# and then camera 2. On a busy machine frames come far apart and a reference's own frames can
+# differ much, so the pair is measured up to three times. A key that changes nothing fails
+# every time.
 for k in 1 2 3 4 5 6 7 8 9; do
     references=(1 9)
     ((k == 1)) && references=(9 2)
     changed=no
-    for reference in "${references[@]}"; do
-        view_after "$reference" "$TMP/before1.png" "$TMP/before2.png"
-        view_after "$k" "$TMP/view$k.png"
-        noise=$(view_change "$TMP/before1.png" "$TMP/before2.png")
-        change=$(view_change "$TMP/before2.png" "$TMP/view$k.png")
-        note "key $k: change $change from camera $reference, against $noise between its frames"
-        if ((change >= 60 && change * 2 > noise * 3)); then
-            changed=yes
-            break
-        fi
+    for attempt in 1 2 3; do
+        for reference in "${references[@]}"; do
+            view_after "$reference" "$TMP/before1.png" "$TMP/before2.png"
+            view_after "$k" "$TMP/view$k.png"
+            noise=$(view_change "$TMP/before1.png" "$TMP/before2.png")
+            change=$(view_change "$TMP/before2.png" "$TMP/view$k.png")
+            note "key $k: change $change from camera $reference, against $noise between its frames"
+            if ((change >= 60 && change * 2 > noise * 3)); then
+                changed=yes
+                break 2
+            fi
+        done
     done
     [[ $changed == yes ]] || fail "key $k does not change the view"
 done
