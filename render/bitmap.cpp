@@ -303,13 +303,17 @@ std::optional<std::vector<uint8_t>> readBitmapFile(const std::string& path, Bitm
     }
 }
 
+void printCannotOpenMessage() {
+    std::fputs("Nie ma takiego pliku!", stdout);
+    std::fflush(stdout);
+}
+
 std::optional<std::vector<uint8_t>> loadBitmap(const std::string& path, BitmapInfo& info,
                                                BitmapStatus* status) {
     BitmapStatus result;
     std::optional<std::vector<uint8_t>> pixels = readBitmapFile(path, info, &result);
     if (result.error == BitmapError::CannotOpen) {
-        std::fputs("Nie ma takiego pliku!", stdout);
-        std::fflush(stdout);
+        printCannotOpenMessage();
     }
     if (status) {
         *status = result;

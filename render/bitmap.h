@@ -83,8 +83,11 @@ std::optional<std::vector<uint8_t>> readBitmap(const uint8_t* data, size_t size,
 std::optional<std::vector<uint8_t>> readBitmapFile(const std::string& path, BitmapInfo& info,
                                                    BitmapStatus* status = nullptr);
 
-// readBitmapFile, printing the missing-file message on standard output when the file cannot
-// be opened.
+// Prints the message for an image file that cannot be opened on standard output, without a
+// line break.
+void printCannotOpenMessage();
+
+// readBitmapFile, printing the message when the file cannot be opened.
 std::optional<std::vector<uint8_t>> loadBitmap(const std::string& path, BitmapInfo& info,
                                                BitmapStatus* status = nullptr);
 

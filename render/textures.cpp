@@ -44,7 +44,7 @@ void loadTexture(TextureSlot slot, const char* path, TextureLoadMode mode) {
     std::optional<std::vector<uint8_t>>& raw = read.pixels;
     if (!raw) {
         if (read.status.error == BitmapError::CannotOpen) {
-            std::fputs("Nie ma takiego pliku!", stdout);
+            printCannotOpenMessage();
         }
         reportLine(imageAbsent(read.status)
                        ? missingImageLine(programName(), path, read)

@@ -79,21 +79,20 @@ TEST(GlKeyboardTest, TheDisplayGrantsDetectableRepeatAndGroupsEachKeysCharacters
     ASSERT_TRUE(useDetectableKeyRepeat()) << "the X server has no detectable auto-repeat";
     const KeyPresses& p = keyPresses;
     EXPECT_EQ(p.ignoreRepeats, 1);
-    const auto same = [](int a, int b) { return onSameKey(a, b); };
     const int one = keyPressEntry('1');
     // Shift and Control change the character a key gives, not the key.
-    EXPECT_TRUE(same(one, keyPressEntry('!')));
-    EXPECT_FALSE(same(one, keyPressEntry('2')));
-    EXPECT_TRUE(same(keyPressEntry('C'), keyPressEntry('c' & 0x1f))); // Control-C gives 3
-    EXPECT_FALSE(same(keyPressEntry('C'), keyPressEntry('Z')));
-    EXPECT_FALSE(same(keyPressEntry(' '), keyPressEntry('C')));
+    EXPECT_TRUE(onSameKey(one, keyPressEntry('!')));
+    EXPECT_FALSE(onSameKey(one, keyPressEntry('2')));
+    EXPECT_TRUE(onSameKey(keyPressEntry('C'), keyPressEntry('c' & 0x1f))); // Control-C gives 3
+    EXPECT_FALSE(onSameKey(keyPressEntry('C'), keyPressEntry('Z')));
+    EXPECT_FALSE(onSameKey(keyPressEntry(' '), keyPressEntry('C')));
     // Space and 2 both give NUL with Control, and are still two keys.
-    EXPECT_TRUE(same(keyPressEntry(' '), keyPressEntry(0)));
-    EXPECT_TRUE(same(keyPressEntry('2'), keyPressEntry(0)));
-    EXPECT_FALSE(same(keyPressEntry(' '), keyPressEntry('2')));
-    EXPECT_TRUE(same(GLUT_KEY_LEFT, GLUT_KEY_LEFT));
-    EXPECT_TRUE(same(GLUT_KEY_F1, GLUT_KEY_F1));
-    EXPECT_FALSE(same(GLUT_KEY_F1, GLUT_KEY_LEFT));
+    EXPECT_TRUE(onSameKey(keyPressEntry(' '), keyPressEntry(0)));
+    EXPECT_TRUE(onSameKey(keyPressEntry('2'), keyPressEntry(0)));
+    EXPECT_FALSE(onSameKey(keyPressEntry(' '), keyPressEntry('2')));
+    EXPECT_TRUE(onSameKey(GLUT_KEY_LEFT, GLUT_KEY_LEFT));
+    EXPECT_TRUE(onSameKey(GLUT_KEY_F1, GLUT_KEY_F1));
+    EXPECT_FALSE(onSameKey(GLUT_KEY_F1, GLUT_KEY_LEFT));
     keyPresses = KeyPresses{};
 }
 

@@ -317,13 +317,6 @@ TEST_F(RepeatedPressTest, AReleaseUnmarksEveryCharacterOfItsPhysicalKey) {
     onKeyUp('2', 0, 0);
     onKeyDown('e', 0, 0);
     EXPECT_NEAR(world.boats[0].scale, 1.05f, 1e-6f);
-    const auto shellsInFlight = [] {
-        int n = 0;
-        for (int s = 0; s < world.shellSlots; ++s) {
-            n += world.shells[s].active != 0 ? 1 : 0;
-        }
-        return n;
-    };
     onKeyDown(' ', 0, 0);
     onKeyDown('2', 0, 0);
     onKeyUp('2', 0, 0);
