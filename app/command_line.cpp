@@ -1,12 +1,15 @@
 // Answers --help and --version; everything else on the command line is GLUT's.
 #include "app/command_line.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "render/image_lookup.h"
 #include "world/variant.h"
+
+// After the project's headers: Xlib defines None, a name of theirs.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #ifndef SELVANE_VERSION
 #define SELVANE_VERSION "unknown"
@@ -87,17 +90,13 @@ bool geometryGivesSize(int argc, char** argv) {
         if (std::strcmp(argv[i], "-geometry") != 0) {
             continue;
         }
-        // [=]WIDTHxHEIGHT[+X+Y]: digits, an x, digits.
-        const char* g = argv[i + 1];
-        g += *g == '=';
-        const char* start = g;
-        while (std::isdigit(static_cast<unsigned char>(*g))) {
-            ++g;
-        }
-        if (g == start || (*g != 'x' && *g != 'X')) {
-            return false;
-        }
-        return std::isdigit(static_cast<unsigned char>(g[1])) != 0;
+        // Parsed as the toolkit parses it, which takes the size only when both parts are given.
+        int x = 0;
+        int y = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        const int given = XParseGeometry(argv[i + 1], &x, &y, &width, &height);
+        return (given & WidthValue) != 0 && (given & HeightValue) != 0;
     }
     return false;
 }

@@ -1,5 +1,5 @@
 // The program's own command-line options, --help and --version, answered before GLUT or a
-// display is touched. Plain code; no GL here.
+// display is touched. No GL here, and no display.
 #pragma once
 
 #include <string>
