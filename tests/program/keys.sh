@@ -3,8 +3,10 @@
 source "$(dirname "$0")/lib.sh"
 # Each F1 must build a different world, so the seed comes from the clock whatever the caller set.
 unset SELVANE_SEED
-# A desktop's key auto-repeat.
-start_display -ardelay 660 -arinterval 40
+# The display's key auto-repeat: delay and interval in ms after the build folder, a desktop's
+# 660 and 40 by default.
+start_display -ardelay "${2:-660}" -arinterval "${3:-40}"
+note "auto-repeat after ${2:-660} ms, every ${3:-40} ms"
 dir=$(make_folder run)
 start_program main "$dir" selvane
 win=$(find_window selvane)
