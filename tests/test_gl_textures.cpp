@@ -72,6 +72,15 @@ std::vector<uint8_t> boundImage() {
     return rgb;
 }
 
+// Texture names alive from 1 to well past any name a test here makes.
+int liveTextures() {
+    int live = 0;
+    for (GLuint id = 1; id <= 4096; ++id) {
+        live += glIsTexture(id) ? 1 : 0;
+    }
+    return live;
+}
+
 // Puts back what a load leaves behind, as the world build does once all slots are loaded.
 void settle() {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -170,22 +179,41 @@ TEST(GlTextures, EightBitFileLoadsBlackOfItsSize) {
     std::remove(path.c_str());
 }
 
-TEST(GlTextures, ReloadMakesNewNamesAndReleasesTheOldOnes) {
+// A reload uploads every slot afresh and frees the textures it replaces. Which names the driver
+// hands out is its own affair (some give a deleted name back at once), so the check is on what
+// the names hold and on how many stay alive, not on the names themselves.
+TEST(GlTextures, ReloadUploadsEverySlotAndFreesThePreviousTextures) {
     ensureGlContext();
     loadWorldTextures();
     settle();
-    std::vector<GLuint> before(world.textureIds, world.textureIds + textureSlotCount);
-    loadWorldTextures();
+    const std::vector<GLuint> before(world.textureIds, world.textureIds + textureSlotCount);
+    std::vector<std::vector<uint8_t>> images;
+    for (GLuint id : before) {
+        glBindTexture(GL_TEXTURE_2D, id);
+        images.push_back(boundImage());
+    }
     settle();
+    const int liveBefore = liveTextures();
+
+    loadWorldTextures();
+    EXPECT_EQ(GLuint(glInteger(GL_TEXTURE_BINDING_2D)), world.textureIds[SkyDome])
+        << "the last slot loaded stays bound";
+    settle();
+    const std::vector<GLuint> now(world.textureIds, world.textureIds + textureSlotCount);
     for (int slot = 0; slot < textureSlotCount; ++slot) {
         SCOPED_TRACE("slot " + std::to_string(slot));
-        GLuint now = world.textureIds[slot];
-        EXPECT_TRUE(glIsTexture(now));
-        for (GLuint old : before) {
-            EXPECT_NE(now, old);
-        }
-        EXPECT_FALSE(glIsTexture(before[slot]));
+        ASSERT_TRUE(glIsTexture(now[slot]));
+        EXPECT_EQ(std::count(now.begin(), now.end(), now[slot]), 1) << "slots share a texture";
+        glBindTexture(GL_TEXTURE_2D, now[slot]);
+        EXPECT_EQ(boundImage(), images[slot]) << "the reloaded texture holds another picture";
     }
+    settle();
+    for (GLuint old : before) {
+        if (std::find(now.begin(), now.end(), old) == now.end()) {
+            EXPECT_FALSE(glIsTexture(old)) << "texture " << old << " of the first load is alive";
+        }
+    }
+    EXPECT_EQ(liveTextures(), liveBefore);
     EXPECT_EQ(glErrorNow(), 0u);
 }
 
