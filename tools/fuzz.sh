@@ -2,7 +2,8 @@
 # Builds the bitmap reader's fuzz target with clang and runs it for SECONDS from the seed corpus
 # (the texture tool's seeds and tests/data). Exits non-zero when the fuzzer finds anything.
 #   tools/fuzz.sh SECONDS [extra libFuzzer flags, e.g. -jobs=8 -workers=8]
-# SELVANE_FUZZ_BUILD names the build folder (default: build-fuzz, the fuzz preset's folder).
+# SELVANE_FUZZ_BUILD names the build folder (default: build-fuzz, the fuzz preset's folder);
+# SELVANE_WERROR=ON makes warnings errors.
 set -euo pipefail
 
 if [[ $# -lt 1 || ! $1 =~ ^[0-9]+$ ]]; then
@@ -18,7 +19,7 @@ source "$root/tools/packages.sh"
 need_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 cd "$root"
-cmake --preset fuzz -B "$build" >/dev/null
+cmake --preset fuzz -B "$build" -DSELVANE_WERROR="${SELVANE_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target fuzz_bitmap selvane-textures
 
 seeds=$build/fuzz-seeds

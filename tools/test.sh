@@ -24,10 +24,11 @@ source "$repo/tools/packages.sh"
 # Everything is installed before the stages start, so that they never wait on each other's apt.
 # The package tools let the install test build and check the Debian package.
 if ((quick)); then
-    need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
+        "${PACKAGE_PACKAGES[@]}"
 else
-    need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
-        "${FUZZ_PACKAGES[@]}"
+    need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
+        "${PACKAGE_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 fi
 cd "$repo"
 
@@ -81,7 +82,8 @@ stage() {
     return "$status"
 }
 
-build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1"; }
+# Warnings are errors in the test command's builds; tools/run.sh leaves them warnings.
+build() { cmake --preset "$1" -DSELVANE_WERROR=ON >/dev/null && cmake --build --preset "$1"; }
 
 # Three lines of work side by side; within a line the tests wait for their build. Job control
 # gives each line its own process group.
@@ -95,7 +97,7 @@ asan_line() { stage 2 build asan && stage 3 ctest --preset asan -j "$ctest_jobs"
 line default_line
 if ((!quick)); then
     line asan_line
-    line stage 4 tools/fuzz.sh 60
+    line stage 4 env SELVANE_WERROR=ON tools/fuzz.sh 60
 fi
 wait "${LINES_STARTED[@]}" || true
 LINES_STARTED=()
