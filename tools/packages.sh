@@ -26,10 +26,16 @@ need_packages() {
     fi
 }
 
-BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libgtest-dev
+# The names are those of Debian 12 and 13 alike, unversioned where Debian has them.
+BUILD_PACKAGES=(cmake ninja-build g++ libglut-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libgtest-dev
     libbenchmark-dev)
 DISPLAY_PACKAGES=(xvfb xdotool x11-apps imagemagick)
-FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# What the whole-program tests use besides the display: python3 with its whole standard library
+# (python3-minimal lacks resource, which os.wait4 needs), and the locale sources from which a
+# test makes the locales it runs under.
+TEST_PACKAGES=(python3 locales)
+# libclang-rt-dev is the fuzzer's runtime of the release's own clang, whichever version that is.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 # Making the Debian package (dpkg-shlibdeps works out its dependencies) and checking it.
 PACKAGE_PACKAGES=(dpkg-dev lintian)
 

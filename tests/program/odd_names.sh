@@ -3,7 +3,9 @@
 # an empty one. Each must end the program at once with status 2 and one line naming the file,
 # without waiting on the name and without taking in more memory than a normal start.
 source "$(dirname "$0")/lib.sh"
-need_packages python3-minimal
+# The runner below needs the whole standard library (resource, for os.wait4): python3, which
+# the test command installs before the tests start.
+/usr/bin/python3 -c 'import resource' 2>/dev/null || fail "python3 with its resource module is missing"
 start_display
 
 # run_measured TAG FOLDER: runs selvane in the folder as a user would start it there and waits
@@ -11,7 +13,7 @@ start_display
 # output in $TMP/TAG.{out,err} and prints its status ("hung" when killed), its peak resident
 # memory in kB (the kernel's high-water mark, as VmHWM, from wait4) and its run time in seconds.
 run_measured() {
-    /usr/bin/python3 - "$((10 * SLOW))" "$TMP/$1.out" "$TMP/$1.err" "$2" "$BUILD/selvane" \
+    with_user_locale /usr/bin/python3 - "$((10 * SLOW))" "$TMP/$1.out" "$TMP/$1.err" "$2" "$BUILD/selvane" \
         "${SELVANE_PRELOAD:-}" <<'EOF'
 import os, signal, sys, time
 deadline, out, err, folder, program, preload = sys.argv[1:]
