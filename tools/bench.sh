@@ -44,12 +44,12 @@ start_xvfb 2048x1280x24 "$build/xvfb.log"
 echo "selvane benchmarks: $(nproc --all) cores on the machine, ${cores:-all} used"
 "$build/bench/bench_sim" --benchmark_repetitions=9 \
     --benchmark_report_aggregates_only=true 2>/dev/null |
-    awk '/_median/ { sub("_median", "", $1); printf "%-22s %10.3f %s (median)\n", $1, $2, $3 }'
+    LC_ALL=C awk '/_median/ { sub("_median", "", $1); printf "%-22s %10.3f %s (median)\n", $1, $2, $3 }'
 
 cd "$build"
 for size in 600x400 1920x1080; do
     ./bench/bench_frame --size "$size" --frames "$frames" --modes "$modes"
-done | awk '
+done | LC_ALL=C awk '
     /^renderer:/ { renderer = $0 }
     /^window:/ { size = $2; sub(",", "", size) }
     /^[0-9] \(/ { rows[++n] = sprintf("%-10s %-6s %12s %12s %8s", size, $1, $3, $4, $5) }

@@ -71,7 +71,8 @@ make_tour() {
     xdotool keyup Up
     sleep 1
     step=$((1000000 / tour_fps))
-    next=${EPOCHREALTIME/./}
+    # Microseconds: the digits of $EPOCHREALTIME without the locale's decimal point.
+    next=${EPOCHREALTIME//[!0-9]/}
     for ((i = 0; i < tour_frames; i++)); do
         if [[ -n "${tour_keys[$i]:-}" ]]; then
             read -ra keys <<<"${tour_keys[$i]}"
@@ -79,10 +80,10 @@ make_tour() {
         fi
         xwd -id "$win" -silent >"$(printf '%s/%03d.xwd' "$frames" "$i")"
         next=$((next + step))
-        local now=${EPOCHREALTIME/./}
+        local now=${EPOCHREALTIME//[!0-9]/}
         ((next > now)) && sleep "$(printf '0.%06d' $((next - now)))"
     done
-    local took=$(((${EPOCHREALTIME/./} - next) / 1000 + tour_frames * 1000 / tour_fps))
+    local took=$(((${EPOCHREALTIME//[!0-9]/} - next) / 1000 + tour_frames * 1000 / tour_fps))
     xdotool keyup Left
     close_program selvane
     echo "$tour_frames frames taken in $((took / 1000)).$(printf '%03d' $((took % 1000))) s"

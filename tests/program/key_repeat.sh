@@ -218,14 +218,14 @@ wait_until 10 big || fail "the window did not grow to 3000 x 2000"
 start_tick=$(last tick)
 ticks_after $((start_tick + 10))
 from=$(trace_count)
-started=$EPOCHREALTIME
+started=$(now_us)
 ticks_from=$(last tick)
 xdotool key --delay 150 space space space space space space space space
 ticks_after $(($(last tick) + 10))
-elapsed=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
+elapsed_us=$(($(now_us) - started))
 trace | tail -n +"$from" >"$TMP/hold.txt"
 n=$(acts shells)
-per_tick=$(awk -v s="$elapsed" -v t=$(($(last tick) - ticks_from)) 'BEGIN { printf "%.0f", 1000 * s / t }')
+per_tick=$((elapsed_us / 1000 / ($(last tick) - ticks_from)))
 note "8 taps of space 150 ms apart in a 3000 x 2000 window (about $per_tick ms a tick): $n shots"
 ((n == 8)) || fail "8 taps of space gave $n shots"
 

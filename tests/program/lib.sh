@@ -6,6 +6,21 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/packages.sh"
 
+# The programs under test run in the user's locale; the tools that read their output and the
+# pictures (awk, compare, convert, printf, sort) run in the C locale, so that a decimal comma or
+# Turkish case rules change nothing a test reads. Bash takes up the change at once.
+USER_LC_ALL=${LC_ALL-}
+USER_LC_ALL_SET=${LC_ALL+set}
+export LC_ALL=C
+# with_user_locale COMMAND...: runs the command in the user's locale.
+with_user_locale() {
+    if [[ -n $USER_LC_ALL_SET ]]; then
+        LC_ALL=$USER_LC_ALL "$@"
+    else
+        env -u LC_ALL "$@"
+    fi
+}
+
 [[ $# -ge 1 && -x "$1/selvane" ]] || { echo "usage: $0 BUILD-FOLDER (holding selvane)" >&2; exit 2; }
 BUILD=$(cd "$1" && pwd)
 IMAGES=(niebo1.bmp dno2.bmp zagiel.bmp drewno.bmp niebo1nrm.bmp niebo.bmp niebonrm.bmp)
@@ -59,14 +74,19 @@ fail() {
 }
 note() { echo "-- $*"; }
 
+# now_us: the time in microseconds. $EPOCHREALTIME has six decimals after the locale's
+# decimal point, whichever character that is.
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
 # wait_until SECONDS COMMAND...: polls the command every tenth of a second until it succeeds;
-# fails once the deadline (stretched for slow builds) has passed.
+# fails once the deadline (stretched for slow builds) has passed, and never before. The command
+# sees this function's locals (bash scopes them dynamically), hence their unusual names.
 wait_until() {
-    local limit=$(($1 * SLOW)) start=$EPOCHREALTIME
+    local wait_limit=$(($1 * SLOW * 1000000)) wait_start=${EPOCHREALTIME//[!0-9]/} wait_now
     shift
     until "$@"; do
-        local now=$EPOCHREALTIME
-        ((${now%.*} - ${start%.*} < limit)) || return 1
+        wait_now=${EPOCHREALTIME//[!0-9]/}
+        ((wait_now - wait_start < wait_limit)) || return 1
         sleep 0.1
     done
 }
@@ -124,6 +144,7 @@ start_program() {
             # The build may name libraries to preload into the programs only (see the tests'
             # CMakeLists.txt); the tools this script runs stay as they are.
             [[ -n "${SELVANE_PRELOAD:-}" ]] && export LD_PRELOAD=$SELVANE_PRELOAD
+            if [[ -n $USER_LC_ALL_SET ]]; then export LC_ALL=$USER_LC_ALL; else unset LC_ALL; fi
             exec -a "$name" "$path" "$@"
         ) >"$TMP/$tag.out" 2>"$TMP/$tag.err" </dev/null
         echo $? >"$TMP/$tag.rc.new"
