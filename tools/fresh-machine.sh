@@ -150,7 +150,7 @@ load() { cut -d ' ' -f 1 /proc/loadavg; }
 step() {
     local release=$1 name=$2 heavy=$3 limit=$4
     shift 4
-    local log="$work/logs/$release-$(printf '%02d' "$(wc -l <"$work/$release.results")")-${name// /-}.log"
+    local log="$work/logs/$release-$(printf '%02d' "$(wc -l <"$work/$release.results")")-${name//[^A-Za-z0-9]/-}.log"
     local status=0
     exec 8>>"$work/heavy.lock"
     ((heavy)) && flock 8
