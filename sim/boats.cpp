@@ -282,7 +282,7 @@ void applyHeldKeys() {
     World& w = world;
     Boat& b = w.boats[w.selectedBoat];
     const KindParams& k = kindParams[b.kind];
-    const auto held = [&w](int key) { return w.keyState[key] == 1; };
+    const auto held = [&](int key) { return w.keyState[key] == 1; };
 
     if (!held(keyLeft) && !held(keyRight)) {
         if (b.turnRate > 0.0f) {
