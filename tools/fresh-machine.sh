@@ -292,12 +292,15 @@ release_line() {
     step "$r" "fresh root (debootstrap, sources)" 0 900 make_roots "$r" || return 1
     step "$r" "clone of the checkout" 0 120 clone_checkout "$r" || return 1
     step "$r" "tools/run.sh" 1 1800 run_in_build_root "$r" tools/run.sh || return 1
-    step "$r" "tools/test.sh" 1 2700 run_in_build_root "$r" tools/test.sh || return 1
+    # The package is made and tried whatever the tests found, so that one run shows both.
+    local status=0
+    step "$r" "tools/test.sh" 1 2700 run_in_build_root "$r" tools/test.sh || status=1
     step "$r" "tools/package.sh" 1 900 run_in_build_root "$r" tools/package.sh || return 1
     step "$r" "package copied to a second fresh root" 0 60 copy_package "$r" || return 1
     step "$r" "apt-get install ./selvane_*.deb" 0 900 install_package "$r" || return 1
     step "$r" "installed programs draw (from ~/elsewhere)" 1 600 draw_installed "$r" || return 1
     step "$r" "apt-get purge selvane leaves nothing" 0 300 purge_package "$r" || return 1
+    return $status
 }
 
 if [[ ${1:-} == --step ]]; then
