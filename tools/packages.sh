@@ -30,8 +30,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libglu1-mesa-dev libgl1-mesa
     libbenchmark-dev)
 DISPLAY_PACKAGES=(xvfb xdotool x11-apps imagemagick)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# Making the Debian package (dpkg-shlibdeps works out its dependencies) and checking it.
-PACKAGE_PACKAGES=(dpkg-dev lintian)
+# Making the Debian package (dpkg-shlibdeps works out its dependencies) and checking it: lintian,
+# the desktop entries' and software-centre entry's checkers, the manual page's, and git, which
+# dates the package and clones the sources for the reproducibility check.
+PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream appstream-compose mandoc git)
 
 # display_usable: whether DISPLAY names a display to draw on. A local one counts when its socket
 # exists; a remote one (ssh -X) is taken on trust.
