@@ -37,8 +37,10 @@ mkdir -p "$two/build"
 echo /home/ann/.local/bin/selvane >"$two/build/install_manifest.txt"
 manifest_before=$(md5sum <"$two/build/install_manifest.txt")
 
+# Side by side, each on a few cores: the suite runs beside them.
 for clone in "$one" "$two"; do
-    (cd "$TMP" && exec env -u SOURCE_DATE_EPOCH bash "$clone/tools/package.sh") >"$clone.log" 2>&1 &
+    (cd "$TMP" && exec env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL=3 bash "$clone/tools/package.sh") \
+        >"$clone.log" 2>&1 &
     remember $!
     echo $! >"$clone.pid"
 done
