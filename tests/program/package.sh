@@ -37,10 +37,11 @@ mkdir -p "$two/build"
 echo /home/ann/.local/bin/selvane >"$two/build/install_manifest.txt"
 manifest_before=$(md5sum <"$two/build/install_manifest.txt")
 
-# Side by side, each on a few cores: the suite runs beside them.
+# Side by side, each on a few cores and at a lower priority: the suite's timed tests run beside
+# them.
 for clone in "$one" "$two"; do
-    (cd "$TMP" && exec env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL=3 bash "$clone/tools/package.sh") \
-        >"$clone.log" 2>&1 &
+    (cd "$TMP" && exec env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL=3 nice -n 10 \
+        bash "$clone/tools/package.sh") >"$clone.log" 2>&1 &
     remember $!
     echo $! >"$clone.pid"
 done
