@@ -1,19 +1,64 @@
 # What an install adds to the programs and their images: the manual page, the desktop entries
-# and their icon, the documents, and the Debian package made from all of it by CPack.
+# and their icon, the software-centre entry, the documents, the uninstall target, and the Debian
+# package made from all of it by CPack.
 
 set(SELVANE_MAINTAINER
   "Seed 64ae3d31 maintainers <maintainers@users.noreply.c-seed-64ae3d31.example>")
+set(SELVANE_DEVELOPER "Seed 64ae3d31 maintainers")
+# The project has no domain of its own: its id is the maintainers' address's domain reversed
+# (under the reserved .example name), hyphens as underscores.
+set(SELVANE_APPSTREAM_ID example.c_seed_64ae3d31.selvane)
 set(SELVANE_PROGRAMS selvane selvane-overcast selvane-altsky)
 set(selvane_out ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${selvane_out})
+
+# The release's date and notes come from the newest changelog entry, so the manual page, the
+# software-centre entry and the changelog agree, and a build of the same sources is the same.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/changelog.in selvane_changelog)
+string(REGEX MATCH "\n -- [^\n]*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9])"
+  selvane_trailer "${selvane_changelog}")
+if(NOT selvane_trailer)
+  message(FATAL_ERROR "packaging/changelog.in: no dated entry")
+endif()
+set(selvane_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND selvane_months ${CMAKE_MATCH_2} selvane_month)
+math(EXPR selvane_month "${selvane_month} + 1")
+set(selvane_day ${CMAKE_MATCH_1})
+if(selvane_month LESS 10)
+  set(selvane_month 0${selvane_month})
+endif()
+if(selvane_day LESS 10)
+  set(selvane_day 0${selvane_day})
+endif()
+set(SELVANE_RELEASE_DATE ${CMAKE_MATCH_3}-${selvane_month}-${selvane_day})
+
+# Where the files go, named in the manual page and the installed README.
+set(SELVANE_BIN_FOLDER ${CMAKE_INSTALL_FULL_BINDIR})
+set(SELVANE_BIN_FROM_PREFIX ${CMAKE_INSTALL_BINDIR})
+set(SELVANE_DATA_FOLDER ${CMAKE_INSTALL_FULL_DATADIR}/selvane)
+set(SELVANE_DATA_FROM_PREFIX ${CMAKE_INSTALL_DATADIR}/selvane)
+set(SELVANE_DATAROOT_FOLDER ${CMAKE_INSTALL_FULL_DATAROOTDIR})
+set(SELVANE_MAN_FOLDER ${CMAKE_INSTALL_FULL_MANDIR})
+set(SELVANE_DOC_FOLDER ${CMAKE_INSTALL_FULL_DOCDIR})
 
 # One manual page for the three programs, compressed as Debian wants it (-n: no name or time
 # stamp, so the package is the same at every build); the other two names link to it.
 find_program(SELVANE_GZIP gzip REQUIRED)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/selvane.6 ${selvane_out}/selvane.6 @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${selvane_out}/changelog @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/README.installed.md ${selvane_out}/README.md @ONLY)
+# Debian compresses documents over 4 kB and the changelog always.
+set(selvane_docs ${selvane_out}/changelog.gz)
+set(selvane_compressed selvane.6 changelog)
+file(SIZE ${selvane_out}/README.md selvane_readme_size)
+if(selvane_readme_size GREATER 4096)
+  list(APPEND selvane_compressed README.md)
+  list(APPEND selvane_docs ${selvane_out}/README.md.gz)
+else()
+  list(APPEND selvane_docs ${selvane_out}/README.md)
+endif()
 set(selvane_made "")
-foreach(doc selvane.6 changelog)
+foreach(doc IN LISTS selvane_compressed)
   add_custom_command(
     OUTPUT ${selvane_out}/${doc}.gz
     COMMAND ${SELVANE_GZIP} -9nf -k ${selvane_out}/${doc}
@@ -33,6 +78,18 @@ add_custom_command(
   COMMENT "Drawing the icon")
 list(APPEND selvane_made ${selvane_out}/selvane.png)
 add_custom_target(selvane-install-files ALL DEPENDS ${selvane_made})
+# Everything the install rules name: what tools/run.sh builds, so that an install may follow.
+add_custom_target(selvane-installable)
+add_dependencies(selvane-installable selvane selvane-overcast selvane-altsky selvane-images
+  selvane-install-files)
+
+# cmake --build build --target uninstall: removes what the last install from this build put in
+# place (its manifest) and the folders it made, once they are empty.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DSELVANE_MANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+    -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+  COMMENT "Removing the files of the last install from this build"
+  VERBATIM)
 
 # A desktop entry per program.
 set(selvane_desktop_names "Selvane" "Selvane Overcast" "Selvane Alternate Sky")
@@ -47,15 +104,32 @@ foreach(i RANGE 2)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/selvane.desktop.in
     ${selvane_out}/${SELVANE_DESKTOP_PROGRAM}.desktop @ONLY)
   install(FILES ${selvane_out}/${SELVANE_DESKTOP_PROGRAM}.desktop
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 endforeach()
 
 install(FILES ${selvane_out}/selvane.6.gz ${selvane_out}/selvane-overcast.6.gz
   ${selvane_out}/selvane-altsky.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${selvane_out}/selvane.png
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${selvane_out}/changelog.gz
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/64x64/apps)
+
+# The software-centre entry, its release taken from the changelog.
+string(FIND "${selvane_changelog}" "\n -- " selvane_end)
+string(SUBSTRING "${selvane_changelog}" 0 ${selvane_end} selvane_notes)
+string(FIND "${selvane_notes}" "\n\n" selvane_start)
+math(EXPR selvane_start "${selvane_start} + 2")
+string(SUBSTRING "${selvane_notes}" ${selvane_start} -1 selvane_notes)
+string(STRIP "${selvane_notes}" selvane_notes)
+string(REGEX REPLACE "^\\* *" "" selvane_notes "${selvane_notes}")
+string(REGEX REPLACE "\n *\\* *" " " selvane_notes "${selvane_notes}")
+string(REGEX REPLACE "\n *" " " selvane_notes "${selvane_notes}")
+string(REPLACE "&" "&amp;" selvane_notes "${selvane_notes}")
+string(REPLACE "<" "&lt;" SELVANE_RELEASE_NOTES "${selvane_notes}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/selvane.metainfo.xml.in
+  ${selvane_out}/${SELVANE_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${selvane_out}/${SELVANE_APPSTREAM_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+install(FILES ${selvane_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 # The Debian package: selvane_<version>_<arch>.deb, its dependencies worked out from the
@@ -72,8 +146,11 @@ its gun; the others wander. Three programs: a clear sky with a sun, an overcast
 sky, and another sky.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# Stripped as Debian's own packages are, without the compiler's notes.
+set(CPACK_SELVANE_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_strip.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

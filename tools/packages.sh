@@ -36,8 +36,10 @@ DISPLAY_PACKAGES=(xvfb xdotool x11-apps imagemagick)
 TEST_PACKAGES=(python3 locales)
 # libclang-rt-dev is the fuzzer's runtime of the release's own clang, whichever version that is.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
-# Making the Debian package (dpkg-shlibdeps works out its dependencies) and checking it.
-PACKAGE_PACKAGES=(dpkg-dev lintian)
+# Making the Debian package (dpkg-shlibdeps works out its dependencies) and checking it: lintian,
+# the desktop entries' and software-centre entry's checkers, the manual page's, and git, which
+# dates the package and clones the sources for the reproducibility check.
+PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream appstream-compose mandoc git)
 
 # display_usable: whether DISPLAY names a display to draw on. A local one counts when its socket
 # exists; a remote one (ssh -X) is taken on trust.

@@ -9,8 +9,9 @@ need_packages "${BUILD_PACKAGES[@]}"
 
 cd "$repo"
 cmake --preset default >/dev/null
-# The three programs and their image files; the tests and benchmarks are tools/test.sh's.
-cmake --build --preset default --target selvane selvane-overcast selvane-altsky selvane-images
+# The three programs, their image files and what an install adds (manual page, icon, documents),
+# so that the README's install line may follow; the tests and benchmarks are tools/test.sh's.
+cmake --build --preset installable
 cd "$repo/build"
 
 if display_usable; then

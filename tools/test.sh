@@ -22,7 +22,7 @@ done
 
 source "$repo/tools/packages.sh"
 # Everything is installed before the stages start, so that they never wait on each other's apt.
-# The package tools let the install test build and check the Debian package.
+# The package tools let the package test build and check the Debian package.
 if ((quick)); then
     need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
         "${PACKAGE_PACKAGES[@]}"

@@ -1,31 +1,77 @@
-# The programs installed into a prefix, as a user installs them: --help and --version without a
-# display; each program started from an empty folder, also after the prefix has been moved;
-# an image in the working folder used instead of the installed one, a bad one refused and not
-# replaced; a missing image named in every place looked in. Then the Debian package: built,
-# its files in place, and lintian's verdict where lintian is installed.
+# The programs installed into a prefix, as a user installs them: every file where the layout
+# puts it and nothing else, the desktop entries, the software-centre entry and the manual page
+# as their checkers see them; --help and --version without a display; each program started
+# from an empty folder, also after the prefix has been moved; an image in the working folder
+# used instead of the installed one, a bad one refused and not replaced; a missing image named
+# in every place looked in. Then the uninstall: what the install put in place goes, and the
+# folders it made; what was there before stays. The build folder's own install manifest, the
+# user's, is never touched. (The Debian package is package.sh's.)
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/metadata.sh"
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
+APPSTREAM_ID=example.c_seed_64ae3d31.selvane
 
-cmake --install "$BUILD" --prefix "$TMP/prefix" >"$TMP/install.log" || fail "install: $(cat "$TMP/install.log")"
+# The user's manifest, as it was: the test's installs write their own (install_manifest_selvane.txt).
+user_manifest() {
+    local file
+    for file in "$BUILD/install_manifest.txt" "$BUILD/install_folders.txt"; do
+        if [[ -e $file ]]; then echo "$file $(stat -c %Y "$file") $(md5sum <"$file")"; else echo "$file none"; fi
+    done
+}
+manifest_before=$(user_manifest)
+# install PREFIX: installs the build as `cmake --install` does, into PREFIX.
+install_into() {
+    cmake --install "$BUILD" --prefix "$1" --component selvane >"$TMP/install.log" 2>&1 ||
+        fail "install: $(cat "$TMP/install.log")"
+}
+# uninstall: removes the last install, as the uninstall target does with the user's manifest.
+uninstall() {
+    cmake -DSELVANE_MANIFEST="$BUILD/install_manifest_selvane.txt" -P "$SOURCE/packaging/uninstall.cmake" \
+        >"$TMP/uninstall.log" 2>&1 || fail "uninstall: $(cat "$TMP/uninstall.log")"
+}
+forget_installs() { rm -f "$BUILD/install_manifest_selvane.txt" "$BUILD/install_folders_selvane.txt"; }
+trap 'forget_installs; cleanup' EXIT
+
+install_into "$TMP/prefix"
 # Moved after the install: the programs find their images from where they are now.
 mv "$TMP/prefix" "$TMP/moved"
 PREFIX=$(cd "$TMP/moved" && pwd -P)
 PROGRAMS=(selvane selvane-overcast selvane-altsky)
 
-note "the files are in place"
-for file in bin/selvane bin/selvane-overcast bin/selvane-altsky "${IMAGES[@]/#/share/selvane/}" \
-    share/doc/selvane/README.md share/doc/selvane/copyright share/man/man6/selvane.6.gz \
-    share/man/man6/selvane-overcast.6.gz share/man/man6/selvane-altsky.6.gz \
-    share/applications/selvane.desktop share/applications/selvane-overcast.desktop \
-    share/applications/selvane-altsky.desktop share/icons/hicolor/64x64/apps/selvane.png; do
-    [[ -e "$PREFIX/$file" ]] || fail "not installed: $file"
-done
+note "every file is where the default layout puts it, and nothing else is installed"
+expected=(bin/selvane bin/selvane-overcast bin/selvane-altsky "${IMAGES[@]/#/share/selvane/}"
+    share/doc/selvane/README.md share/doc/selvane/changelog.gz share/doc/selvane/copyright
+    share/man/man6/selvane.6.gz share/man/man6/selvane-overcast.6.gz share/man/man6/selvane-altsky.6.gz
+    share/applications/selvane.desktop share/applications/selvane-overcast.desktop
+    share/applications/selvane-altsky.desktop "share/metainfo/$APPSTREAM_ID.metainfo.xml")
+# The icons: the theme's 64-pixel one at least, each under its size's folder.
+(cd "$PREFIX" && find . ! -type d | sed 's|^\./||' | sort) >"$TMP/installed"
+printf '%s\n' "${expected[@]}" | sort >"$TMP/expected"
+grep -v '^share/icons/' "$TMP/installed" | diff "$TMP/expected" - >"$TMP/layout.diff" ||
+    fail "installed files differ from the layout (< missing, > extra): $(cat "$TMP/layout.diff")"
+grep -qx share/icons/hicolor/64x64/apps/selvane.png "$TMP/installed" || fail "no 64-pixel icon"
+! grep '^share/icons/' "$TMP/installed" | grep -vE '^share/icons/hicolor/([0-9]+)x\1/apps/selvane\.png$' ||
+    fail "an icon outside the theme's size folders"
+sort "$BUILD/install_manifest_selvane.txt" | sed "s|^$TMP/prefix/||" | diff "$TMP/installed" - >/dev/null ||
+    fail "the install's manifest does not list exactly the installed files"
 gzip -dc "$PREFIX/share/man/man6/selvane-altsky.6.gz" | grep -q '^\.TH SELVANE 6' ||
     fail "the manual page of selvane-altsky does not lead to the page"
+for doc in "$PREFIX"/share/doc/selvane/*; do
+    [[ $doc == *.gz || $(stat -c %s "$doc") -le 4096 ]] || fail "$doc is over 4 kB and not compressed"
+done
 
 for program in selvane selvane-overcast selvane-altsky; do
     [[ "$(sed -n 's/^Exec=//p' "$PREFIX/share/applications/$program.desktop")" == "$program" ]] ||
         fail "the desktop entry of $program does not start it"
 done
+
+note "the desktop entries, the software-centre entry and the manual page pass their checkers"
+check_metadata "$PREFIX" /
+# The configured prefix's data folder, and the same relative to any prefix.
+configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$BUILD/CMakeCache.txt")
+gzip -dc "$PREFIX/share/man/man6/selvane.6.gz" >"$TMP/selvane.6"
+grep -qxF ".I ${configured%/}/share/selvane" "$TMP/selvane.6" && grep -qx '\.I share/selvane' "$TMP/selvane.6" ||
+    fail "the manual page does not name the data folder: $(grep -n -A4 'installed$' "$TMP/selvane.6")"
 
 note "--help, -h and --version answer without a display"
 mkdir -p "$TMP/empty"
@@ -101,25 +147,29 @@ check_no_crash missing
 want="selvane: cannot open \"dno2.bmp\": No such file or directory (looked in the working folder $empty and in $PREFIX/share/selvane)"
 [[ "$(program_err missing)" == "$want" ]] || fail "standard error '$(program_err missing)', not '$want'"
 
-note "the Debian package"
-command -v dpkg-shlibdeps >/dev/null || fail "dpkg-shlibdeps is missing (dpkg-dev, which the test command installs)"
-(cd "$BUILD" && cpack -G DEB -B "$TMP/package") >"$TMP/cpack.log" 2>&1 || fail "cpack: $(cat "$TMP/cpack.log")"
-deb=$(echo "$TMP"/package/selvane_*_*.deb)
-[[ -f $deb ]] || fail "no selvane_<version>_<arch>.deb: $(ls "$TMP/package")"
-dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' >"$TMP/deb.files"
-for file in usr/bin/selvane usr/bin/selvane-overcast usr/bin/selvane-altsky "${IMAGES[@]/#/usr/share/selvane/}" \
-    usr/share/doc/selvane/copyright usr/share/doc/selvane/changelog.gz usr/share/man/man6/selvane.6.gz \
-    usr/share/applications/selvane.desktop usr/share/icons/hicolor/64x64/apps/selvane.png; do
-    grep -qx "$file" "$TMP/deb.files" || fail "the package lacks $file"
-done
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libglut libglu libopengl0; do
-    [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
-done
-if command -v lintian >/dev/null; then
-    lintian --fail-on error "$deb" >"$TMP/lintian.log" 2>&1 || fail "lintian: $(cat "$TMP/lintian.log")"
-    note "lintian: no errors; $(grep -c '^W:' "$TMP/lintian.log" || true) warnings"
-else
-    note "lintian is not installed; the package was not checked with it"
-fi
+note "the uninstall removes what the install put in place, and the folders it made"
+# A prefix that exists already, with a folder the install also uses and a file of the user's.
+home=$TMP/home/.local
+mkdir -p "$home/share/applications" "$home/bin"
+echo '[Desktop Entry]' >"$home/share/applications/other.desktop"
+(cd "$TMP/home" && find . | sort) >"$TMP/before"
+# Installed twice, as after an update: the folders the first install made still go.
+install_into "$home"
+install_into "$home"
+[[ -x $home/bin/selvane ]] || fail "not installed into $home"
+uninstall
+(cd "$TMP/home" && find . | sort) | diff "$TMP/before" - >"$TMP/left.diff" ||
+    fail "after the uninstall the prefix differs from before (< gone, > left): $(cat "$TMP/left.diff")"
+# A file of the user's in a folder the install made keeps that folder, and only it.
+install_into "$home"
+echo mine >"$home/share/selvane/mine.bmp"
+uninstall
+[[ -f $home/share/selvane/mine.bmp ]] || fail "the uninstall removed a file the install did not make"
+[[ -z "$(find "$home/share/selvane" ! -name mine.bmp ! -type d)" && ! -e $home/share/metainfo ]] ||
+    fail "the uninstall left files or folders: $(find "$home")"
+# The build's uninstall target runs the same script on the user's manifest.
+ninja -C "$BUILD" -t commands uninstall | grep -q "SELVANE_MANIFEST=$BUILD/install_manifest.txt .*uninstall.cmake" ||
+    fail "the uninstall target does not remove the last install: $(ninja -C "$BUILD" -t commands uninstall)"
+
+[[ "$(user_manifest)" == "$manifest_before" ]] || fail "the build's install manifest was touched"
 echo "install: all checks passed"

@@ -1,0 +1,45 @@
+# Removes what one `cmake --install` from a build put in place: the files its manifest lists,
+# then the folders that install made (record_folders.cmake), each only once it is empty.
+# Nothing else: a file or folder the install did not make stays.
+#   cmake -DSELVANE_MANIFEST=build/install_manifest.txt -P packaging/uninstall.cmake
+cmake_policy(VERSION 3.25)
+if(NOT SELVANE_MANIFEST)
+  message(FATAL_ERROR "SELVANE_MANIFEST names no install manifest")
+endif()
+if(NOT EXISTS ${SELVANE_MANIFEST})
+  message(FATAL_ERROR "No ${SELVANE_MANIFEST}: nothing was installed from this build")
+endif()
+
+file(STRINGS ${SELVANE_MANIFEST} selvane_files)
+foreach(selvane_file IN LISTS selvane_files)
+  if(NOT IS_ABSOLUTE "${selvane_file}")
+    continue()
+  endif()
+  if(IS_SYMLINK ${selvane_file} OR (EXISTS ${selvane_file} AND NOT IS_DIRECTORY ${selvane_file}))
+    message(STATUS "Removing: ${selvane_file}")
+    file(REMOVE ${selvane_file})
+  else()
+    message(STATUS "Not there: ${selvane_file}")
+  endif()
+endforeach()
+
+# The folders, deepest first; rmdir removes a folder only when it is empty.
+get_filename_component(selvane_build ${SELVANE_MANIFEST} DIRECTORY)
+get_filename_component(selvane_name ${SELVANE_MANIFEST} NAME)
+string(REPLACE "install_manifest" "install_folders" selvane_name ${selvane_name})
+set(selvane_folders "")
+if(EXISTS ${selvane_build}/${selvane_name})
+  file(STRINGS ${selvane_build}/${selvane_name} selvane_folders)
+endif()
+list(SORT selvane_folders ORDER DESCENDING)
+foreach(selvane_folder IN LISTS selvane_folders)
+  if(IS_DIRECTORY ${selvane_folder} AND NOT IS_SYMLINK ${selvane_folder})
+    execute_process(COMMAND rmdir ${selvane_folder} RESULT_VARIABLE selvane_kept
+      OUTPUT_QUIET ERROR_QUIET)
+    if(selvane_kept EQUAL 0)
+      message(STATUS "Removing folder: ${selvane_folder}")
+    else()
+      message(STATUS "Keeping folder, not empty: ${selvane_folder}")
+    endif()
+  endif()
+endforeach()

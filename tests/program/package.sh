@@ -1,0 +1,139 @@
+# The Debian package as tools/package.sh makes it, from two clones of the sources in different
+# folders: the same bytes from both, file times the last commit's; Debian's layout for games and
+# Section games, every file where that layout puts it; lintian with all its checks, tags and
+# experimental ones says nothing; the desktop entries, software-centre entry and manual page pass
+# their checkers; the programs are hardened as Debian's (and so is the build under test); the
+# packaged programs, unpacked into a folder of their own, find their images there and draw. The
+# clone's own build/install_manifest.txt stays as it was.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/metadata.sh"
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
+APPSTREAM_ID=example.c_seed_64ae3d31.selvane
+
+note "two clones in different folders make the same package"
+one=$TMP/one/selvane
+two=$TMP/another/much/longer/folder/selvane-two
+mkdir -p "$one" "$(dirname "$two")"
+# The sources as they are now, uncommitted changes too, committed in a clone of their own at the
+# time of the checkout's last commit.
+if git -C "$SOURCE" rev-parse --git-dir >/dev/null 2>&1; then
+    when=$(git -C "$SOURCE" log -1 --format=%ct)
+    git -C "$SOURCE" ls-files -z --cached --others --exclude-standard |
+        tar -C "$SOURCE" --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -C "$one" -xf -
+else
+    when=$(date +%s)
+    tar -C "$SOURCE" --exclude='./build*' -cf - . | tar -C "$one" -xf -
+fi
+(
+    cd "$one"
+    git init -q
+    git add -A
+    GIT_AUTHOR_DATE="@$when" GIT_COMMITTER_DATE="@$when" \
+        git -c user.name=selvane -c user.email=selvane@example.invalid commit -qm sources
+) || fail "could not commit the sources in $one"
+git clone -q "$one" "$two" || fail "could not clone $one"
+# A manifest of the user's own install, which the package script must leave alone.
+mkdir -p "$two/build"
+echo /home/ann/.local/bin/selvane >"$two/build/install_manifest.txt"
+manifest_before=$(md5sum <"$two/build/install_manifest.txt")
+
+# Side by side, each on a few cores and at a lower priority: the suite's timed tests run beside
+# them.
+for clone in "$one" "$two"; do
+    (cd "$TMP" && exec env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL=3 nice -n 10 \
+        bash "$clone/tools/package.sh") >"$clone.log" 2>&1 &
+    remember $!
+    echo $! >"$clone.pid"
+done
+for clone in "$one" "$two"; do
+    wait "$(cat "$clone.pid")" || fail "tools/package.sh in $clone: $(tail -n 40 "$clone.log")"
+done
+deb=$(echo "$one"/build/selvane_*_*.deb)
+other=$(echo "$two"/build/selvane_*_*.deb)
+[[ -f $deb && -f $other ]] || fail "no selvane_<version>_<arch>.deb: $(ls "$one/build" "$two/build")"
+[[ "$(md5sum <"$two/build/install_manifest.txt")" == "$manifest_before" ]] ||
+    fail "tools/package.sh changed build/install_manifest.txt"
+if ! cmp "$deb" "$other"; then
+    for member in control.tar data.tar; do
+        dpkg-deb --"${member%.tar}"-tarfile "$deb" | tar -tv --full-time >"$TMP/one.$member" 2>/dev/null || true
+        dpkg-deb --"${member%.tar}"-tarfile "$other" | tar -tv --full-time >"$TMP/two.$member" 2>/dev/null || true
+    done
+    mkdir -p "$TMP/x1" "$TMP/x2"
+    dpkg-deb -R "$deb" "$TMP/x1"
+    dpkg-deb -R "$other" "$TMP/x2"
+    fail "the two packages differ: $(diff "$TMP/one.data.tar" "$TMP/two.data.tar"; diff -rq "$TMP/x1" "$TMP/x2")"
+fi
+times=$(TZ=UTC dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk '{print $4, $5}' | sort -u)
+[[ $times == "$(TZ=UTC date -d "@$when" '+%F %T')" ]] ||
+    fail "the package's file times are not the last commit's ($(TZ=UTC date -d "@$when")): $times"
+
+note "Debian's layout for games, Section games, and nothing else in the package"
+[[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "Section: $(dpkg-deb -f "$deb" Section)"
+expected=(usr/games/selvane usr/games/selvane-overcast usr/games/selvane-altsky
+    "${IMAGES[@]/#/usr/share/games/selvane/}" usr/share/doc/selvane/README.md
+    usr/share/doc/selvane/changelog.gz usr/share/doc/selvane/copyright usr/share/man/man6/selvane.6.gz
+    usr/share/man/man6/selvane-overcast.6.gz usr/share/man/man6/selvane-altsky.6.gz
+    usr/share/applications/selvane.desktop usr/share/applications/selvane-overcast.desktop
+    usr/share/applications/selvane-altsky.desktop "usr/share/metainfo/$APPSTREAM_ID.metainfo.xml")
+dpkg-deb -c "$deb" | grep -v '^d' | awk '{print $6}' | sed 's|^\./||' | sort >"$TMP/deb.files"
+printf '%s\n' "${expected[@]}" | sort >"$TMP/expected"
+grep -v '^usr/share/icons/' "$TMP/deb.files" | diff "$TMP/expected" - >"$TMP/layout.diff" ||
+    fail "the package's files differ from the layout (< missing, > extra): $(cat "$TMP/layout.diff")"
+grep -qx usr/share/icons/hicolor/64x64/apps/selvane.png "$TMP/deb.files" || fail "no 64-pixel icon"
+! grep '^usr/share/icons/' "$TMP/deb.files" | grep -vE '^usr/share/icons/hicolor/([0-9]+)x\1/apps/selvane\.png$' ||
+    fail "an icon outside the theme's size folders"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libglut libglu libopengl0; do
+    [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
+done
+
+note "lintian, with every check, tag and experimental tag, has nothing to say"
+lintian --pedantic -I -E --display-experimental "$deb" >"$TMP/lintian.log" 2>&1 ||
+    fail "lintian: $(cat "$TMP/lintian.log")"
+! grep -E '^[A-Z]: ' "$TMP/lintian.log" || fail "lintian's tags are above"
+
+note "the packaged files pass their checkers; the manual page names the games data folder"
+root=$TMP/root
+dpkg-deb -x "$deb" "$root"
+check_metadata "$root" /usr
+gzip -dc "$root/usr/share/man/man6/selvane.6.gz" >"$TMP/selvane.6"
+for line in '.I /usr/share/games/selvane' '.I share/games/selvane' '.I games'; do
+    grep -qxF "$line" "$TMP/selvane.6" || fail "the manual page lacks '$line'"
+done
+
+note "the packaged programs and the build under test are hardened"
+# Each program: relocation tables read-only after start, all symbols bound then, the stack
+# protector in, and fortified library calls.
+for program in "$root"/usr/games/* "$BUILD"/selvane "$BUILD"/selvane-overcast "$BUILD"/selvane-altsky; do
+    readelf -lW "$program" | grep -q GNU_RELRO || fail "$program: no RELRO segment"
+    readelf -dW "$program" | grep -qE 'FLAGS.*(BIND_NOW| NOW)' || fail "$program: not bound at start"
+    readelf --dyn-syms -W "$program" >"$TMP/symbols"
+    grep -q ' __stack_chk_fail' "$TMP/symbols" || fail "$program: no stack protector"
+    grep -qE ' __[a-z0-9_]+_chk(@| |$)' <(grep -v __stack_chk_fail "$TMP/symbols") ||
+        fail "$program: no fortified calls"
+done
+
+note "the unpacked programs find their images in their own tree and draw"
+mkdir -p "$TMP/empty"
+empty=$(cd "$TMP/empty" && pwd -P)
+games=$(cd "$root/usr/games" && pwd -P)
+(cd "$empty" && "$games/selvane" --help >"$TMP/help.out") || fail "selvane --help: status $?"
+grep -qF "$(cd "$root/usr/share/games/selvane" && pwd -P)" "$TMP/help.out" ||
+    fail "--help does not name the unpacked data folder: $(cat "$TMP/help.out")"
+start_display
+declare -A place=([selvane]=+0+0 [selvane-overcast]=+640+0 [selvane-altsky]=+0+500)
+for program in selvane selvane-overcast selvane-altsky; do
+    start_program "$program" "$empty" "$games/$program" "$program" -geometry "${place[$program]}"
+done
+for program in selvane selvane-overcast selvane-altsky; do
+    win=$(find_window "$program")
+    wait_drawn "$win" "$TMP/$program.png"
+    focus "$win"
+    key Escape
+    wait_exit "$program" 20
+    check_no_crash "$program"
+    [[ "$(exit_status "$program")" == 1 ]] || fail "$program: Esc gave status $(exit_status "$program"): $(program_err "$program")"
+    [[ -z "$(program_out "$program")$(program_err "$program")" ]] ||
+        fail "$program printed: '$(program_out "$program")' '$(program_err "$program")'"
+done
+echo "package: all checks passed"
