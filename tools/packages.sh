@@ -28,10 +28,12 @@ need_packages() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libgtest-dev
     libbenchmark-dev)
-DISPLAY_PACKAGES=(xvfb xdotool x11-apps imagemagick)
+# xprop (x11-utils) reads the window's properties; openbox and wmctrl are a real window manager
+# and a client that lists its windows, as a task bar does.
+DISPLAY_PACKAGES=(xvfb xdotool x11-apps x11-utils imagemagick openbox wmctrl)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Making the Debian package (dpkg-shlibdeps works out its dependencies) and checking it.
-PACKAGE_PACKAGES=(dpkg-dev lintian)
+PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils)
 
 # display_usable: whether DISPLAY names a display to draw on. A local one counts when its socket
 # exists; a remote one (ssh -X) is taken on trust.
