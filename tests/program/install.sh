@@ -16,7 +16,7 @@ for file in bin/selvane bin/selvane-overcast bin/selvane-altsky "${IMAGES[@]/#/s
     share/doc/selvane/README.md share/doc/selvane/copyright share/man/man6/selvane.6.gz \
     share/man/man6/selvane-overcast.6.gz share/man/man6/selvane-altsky.6.gz \
     share/applications/selvane.desktop share/applications/selvane-overcast.desktop \
-    share/applications/selvane-altsky.desktop share/icons/hicolor/64x64/apps/selvane.png; do
+    share/applications/selvane-altsky.desktop share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/selvane.png; do
     [[ -e "$PREFIX/$file" ]] || fail "not installed: $file"
 done
 gzip -dc "$PREFIX/share/man/man6/selvane-altsky.6.gz" | grep -q '^\.TH SELVANE 6' ||

@@ -1,7 +1,8 @@
 # The window as a desktop knows it, read with xprop from the running programs: class and
 # instance, process and host, the icon at its sizes with the icon tool's pixels, the title in
 # UTF-8 and in the old encodings, names that are not ASCII, the launcher's startup notification
-# ended; then the same window under a window manager, as a task bar lists it.
+# ended, and the desktop entries that promise both; then the same window under a window
+# manager, as a task bar lists it.
 source "$(dirname "$0")/lib.sh"
 start_display
 dir=$(make_folder run)
@@ -52,6 +53,11 @@ for entry in "${cases[@]}"; do
     want=$(printf '%s\0%s\0' "$instance" "$class" | hex_bytes)
     [[ "$(bytes_of "$win" WM_CLASS)" == "$want" ]] ||
         fail "$name: $(xprop -id "$win" WM_CLASS), not \"$instance\", \"$class\""
+    # The desktop entry of the program that runs names this class, so a dock ties the two.
+    [[ $program == */* ]] || program=$BUILD/$program
+    entry_file=$BUILD/packaging/$(basename "$(readlink -f "$program")").desktop
+    [[ "$(sed -n 's/^StartupWMClass=//p' "$entry_file")" == "$class" ]] ||
+        fail "$name: $entry_file has $(grep StartupWMClass "$entry_file"), the window class $class"
     for property in _NET_WM_NAME _NET_WM_ICON_NAME; do
         [[ "$(type_of "$win" $property)" == UTF8_STRING && "$(bytes_of "$win" $property)" == "$(hex "$name")" ]] ||
             fail "$name: $(xprop -id "$win" $property)"
@@ -99,7 +105,13 @@ for size in 16 32 48 64 128; do
 done
 [[ $((at - 1)) == "$(wc -l <"$TMP/icon.values")" ]] || fail "the window's icon holds more than five sizes"
 
-note "a launcher's startup notification is ended with the id it gave"
+note "a launcher's startup notification is ended with the id it gave, as the entries promise"
+for program in selvane selvane-overcast selvane-altsky; do
+    desktop-file-validate "$BUILD/packaging/$program.desktop" >"$TMP/validate.log" 2>&1 ||
+        fail "$program.desktop: $(cat "$TMP/validate.log")"
+    [[ ! -s "$TMP/validate.log" ]] || fail "$program.desktop: $(cat "$TMP/validate.log")"
+    grep -qx 'StartupNotify=true' "$BUILD/packaging/$program.desktop" || fail "$program.desktop lacks StartupNotify=true"
+done
 "$BUILD/tests/selvane-startup-messages" $((30 * SLOW)) >"$TMP/startup.out" 2>"$TMP/startup.err" &
 remember $!
 listening() { grep -qx ready "$TMP/startup.out"; }
