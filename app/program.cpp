@@ -9,6 +9,7 @@
 #include "app/key_repeat.h"
 #include "app/keyboard.h"
 #include "app/state_trace.h"
+#include "app/window_identity.h"
 #include "gen/world_build.h"
 #include "sim/tick.h"
 
@@ -38,6 +39,7 @@ int runProgram(int argc, char** argv) {
     }
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutCreateWindow(argv[0]);
+    setWindowIdentity(argv[0]);
     buildWorld();
     glutDisplayFunc(displayScene);
     glutSpecialFunc(onSpecialDown);

@@ -70,13 +70,16 @@ foreach(program selvane-overcast selvane-altsky)
   file(CREATE_LINK selvane.6.gz ${selvane_out}/${program}.6.gz SYMBOLIC)
 endforeach()
 
-# The icon, drawn by the texture tool.
-add_custom_command(
-  OUTPUT ${selvane_out}/selvane.png
-  COMMAND selvane-textures --icon ${selvane_out}/selvane.png
-  DEPENDS selvane-textures
-  COMMENT "Drawing the icon")
-list(APPEND selvane_made ${selvane_out}/selvane.png)
+# The icon at each size of the icon theme, each drawn at its size by the texture tool.
+set(SELVANE_ICON_SIZES 48 64 128 256)
+foreach(size ${SELVANE_ICON_SIZES})
+  add_custom_command(
+    OUTPUT ${selvane_out}/selvane-${size}.png
+    COMMAND selvane-textures --icon ${size} ${selvane_out}/selvane-${size}.png
+    DEPENDS selvane-textures
+    COMMENT "Drawing the ${size} pixel icon")
+  list(APPEND selvane_made ${selvane_out}/selvane-${size}.png)
+endforeach()
 add_custom_target(selvane-install-files ALL DEPENDS ${selvane_made})
 # Everything the install rules name: what tools/run.sh builds, so that an install may follow.
 add_custom_target(selvane-installable)
@@ -97,10 +100,13 @@ set(selvane_desktop_comments
   "A small sea with boats in real-time 3D: steer a boat and fire its gun"
   "The small sea with boats under a grey sky"
   "The small sea with boats under another sky")
+# The class each program gives its window: its file name with a capital first letter.
+set(selvane_desktop_classes "Selvane" "Selvane-overcast" "Selvane-altsky")
 foreach(i RANGE 2)
   list(GET SELVANE_PROGRAMS ${i} SELVANE_DESKTOP_PROGRAM)
   list(GET selvane_desktop_names ${i} SELVANE_DESKTOP_NAME)
   list(GET selvane_desktop_comments ${i} SELVANE_DESKTOP_COMMENT)
+  list(GET selvane_desktop_classes ${i} SELVANE_DESKTOP_CLASS)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/selvane.desktop.in
     ${selvane_out}/${SELVANE_DESKTOP_PROGRAM}.desktop @ONLY)
   install(FILES ${selvane_out}/${SELVANE_DESKTOP_PROGRAM}.desktop
@@ -109,8 +115,10 @@ endforeach()
 
 install(FILES ${selvane_out}/selvane.6.gz ${selvane_out}/selvane-overcast.6.gz
   ${selvane_out}/selvane-altsky.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${selvane_out}/selvane.png
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/64x64/apps)
+foreach(size ${SELVANE_ICON_SIZES})
+  install(FILES ${selvane_out}/selvane-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME selvane.png)
+endforeach()
 
 # The software-centre entry, its release taken from the changelog.
 string(FIND "${selvane_changelog}" "\n -- " selvane_end)

@@ -1,15 +1,18 @@
 // Writes the seven image files the programs read, and on request a seed corpus for the bitmap
-// fuzzer or the programs' icon. Standalone: no GL and nothing from the project library. Output
-// is deterministic.
+// fuzzer or the programs' icon at a size. Standalone: no GL, and nothing from the project library
+// but the icon's drawing, which the programs share. Output is deterministic.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "render/icon_picture.h"
 
 namespace {
 
@@ -384,7 +387,8 @@ void pngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
 }
 
 // An RGBA PNG whose zlib stream holds stored (uncompressed) blocks: valid for every reader, and
-// needs no compression library for an icon of a few kilobytes.
+// needs no compression library for icons of a few hundred kilobytes at most, which the package's
+// own compression shrinks.
 std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgbaTopDown) {
     std::vector<uint8_t> raw;
     for (int y = 0; y < height; ++y) {
@@ -424,49 +428,9 @@ std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>
     return out;
 }
 
-// The programs' icon: a sailboat on the sea under a blue sky, in a disc.
-bool writeIcon(const std::string& path) {
-    const int size = 64;
-    std::vector<uint8_t> rgba(size_t(size) * size * 4);
-    const Rgb skyTop{62, 124, 214};
-    const Rgb skyLow{170, 205, 240};
-    const Rgb seaNear{10, 60, 120};
-    const Rgb seaFar{40, 110, 170};
-    const Rgb sail{240, 234, 218};
-    const Rgb hull{150, 98, 54};
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            float u = (x + 0.5f) / size; // 0 left to 1 right
-            float v = (y + 0.5f) / size; // 0 top to 1 bottom
-            float wave = 0.012f * std::sin(2.0f * pi * 5.0f * u);
-            Rgb c = v < 0.62f + wave ? mix(skyTop, skyLow, v / 0.62f)
-                                     : mix(seaFar, seaNear, (v - 0.62f) / 0.38f);
-            // The sail: a triangle from the mast top down to the boom, leaning on the mast.
-            float mast = 0.52f;
-            if (v > 0.16f && v < 0.58f && u < mast && u > mast - 0.34f * (v - 0.16f) / 0.42f) {
-                c = sail;
-            }
-            if (std::fabs(u - mast) < 0.02f && v > 0.12f && v < 0.62f) {
-                c = hull;
-            }
-            // The hull: a trapezoid on the waterline, wider at the deck.
-            float deck = 0.6f;
-            float depth = 0.12f;
-            float half = 0.3f - 0.1f * (v - deck) / depth;
-            if (v > deck && v < deck + depth && std::fabs(u - 0.48f) < half) {
-                c = hull;
-            }
-            // A disc with a soft rim of one pixel.
-            float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * size;
-            float alpha = clamp01(size / 2.0f - 1.0f - r + 0.5f);
-            uint8_t* p = &rgba[(size_t(y) * size + x) * 4];
-            p[0] = toByte(c.r);
-            p[1] = toByte(c.g);
-            p[2] = toByte(c.b);
-            p[3] = uint8_t(std::lround(alpha * 255.0f));
-        }
-    }
-    return writeFile(path, encodePng(size, size, rgba));
+// The programs' icon at one size, as the programs put it on their windows.
+bool writeIcon(int size, const std::string& path) {
+    return writeFile(path, encodePng(size, size, iconPixels(size)));
 }
 
 // Pixel rows of a bits-per-pixel layout, each padded to four bytes, with a simple pattern.
@@ -559,12 +523,23 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--seeds") == 0) {
         return writeSeeds(argv[2]) ? 0 : 1;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--icon") == 0) {
-        return writeIcon(argv[2]) ? 0 : 1;
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--icon") == 0) {
+        int size = 64;
+        if (argc == 4) {
+            char* end = nullptr;
+            long asked = std::strtol(argv[2], &end, 10);
+            if (end == argv[2] || *end != '\0' || asked < 16 || asked > 1024) {
+                std::fprintf(stderr, "selvane-textures: icon size \"%s\" is not 16 to 1024\n",
+                             argv[2]);
+                return 2;
+            }
+            size = int(asked);
+        }
+        return writeIcon(size, argv[argc - 1]) ? 0 : 1;
     }
     if (argc != 2) {
         std::fprintf(stderr, "usage: selvane-textures OUTDIR | selvane-textures --seeds DIR | "
-                             "selvane-textures --icon FILE.png\n");
+                             "selvane-textures --icon [SIZE] FILE.png\n");
         return 2;
     }
     return writePictures(argv[1]) ? 0 : 1;

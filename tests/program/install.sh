@@ -44,12 +44,14 @@ expected=(bin/selvane bin/selvane-overcast bin/selvane-altsky "${IMAGES[@]/#/sha
     share/man/man6/selvane.6.gz share/man/man6/selvane-overcast.6.gz share/man/man6/selvane-altsky.6.gz
     share/applications/selvane.desktop share/applications/selvane-overcast.desktop
     share/applications/selvane-altsky.desktop "share/metainfo/$APPSTREAM_ID.metainfo.xml")
-# The icons: the theme's 64-pixel one at least, each under its size's folder.
+# The icons: the four sizes of the theme, each under its size's folder.
 (cd "$PREFIX" && find . ! -type d | sed 's|^\./||' | sort) >"$TMP/installed"
 printf '%s\n' "${expected[@]}" | sort >"$TMP/expected"
 grep -v '^share/icons/' "$TMP/installed" | diff "$TMP/expected" - >"$TMP/layout.diff" ||
     fail "installed files differ from the layout (< missing, > extra): $(cat "$TMP/layout.diff")"
-grep -qx share/icons/hicolor/64x64/apps/selvane.png "$TMP/installed" || fail "no 64-pixel icon"
+for size in 48 64 128 256; do
+    grep -qx "share/icons/hicolor/${size}x$size/apps/selvane.png" "$TMP/installed" || fail "no $size-pixel icon"
+done
 ! grep '^share/icons/' "$TMP/installed" | grep -vE '^share/icons/hicolor/([0-9]+)x\1/apps/selvane\.png$' ||
     fail "an icon outside the theme's size folders"
 sort "$BUILD/install_manifest_selvane.txt" | sed "s|^$TMP/prefix/||" | diff "$TMP/installed" - >/dev/null ||

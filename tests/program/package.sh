@@ -79,7 +79,9 @@ dpkg-deb -c "$deb" | grep -v '^d' | awk '{print $6}' | sed 's|^\./||' | sort >"$
 printf '%s\n' "${expected[@]}" | sort >"$TMP/expected"
 grep -v '^usr/share/icons/' "$TMP/deb.files" | diff "$TMP/expected" - >"$TMP/layout.diff" ||
     fail "the package's files differ from the layout (< missing, > extra): $(cat "$TMP/layout.diff")"
-grep -qx usr/share/icons/hicolor/64x64/apps/selvane.png "$TMP/deb.files" || fail "no 64-pixel icon"
+for size in 48 64 128 256; do
+    grep -qx "usr/share/icons/hicolor/${size}x$size/apps/selvane.png" "$TMP/deb.files" || fail "no $size-pixel icon"
+done
 ! grep '^usr/share/icons/' "$TMP/deb.files" | grep -vE '^usr/share/icons/hicolor/([0-9]+)x\1/apps/selvane\.png$' ||
     fail "an icon outside the theme's size folders"
 depends=$(dpkg-deb -f "$deb" Depends)
