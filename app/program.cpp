@@ -1,15 +1,23 @@
 // Program entry, the timer and the reshape callback.
 #include "app/program.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <malloc.h>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/display.h"
+#include "app/display_check.h"
 #include "app/key_repeat.h"
 #include "app/keyboard.h"
 #include "app/state_trace.h"
 #include "gen/world_build.h"
+#include "render/image_lookup.h"
 #include "sim/tick.h"
 
 constexpr unsigned tickMilliseconds = 20;
@@ -21,22 +29,65 @@ void keepLargeAllocations() {
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
 
+namespace {
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file or
+// connection the program opens later takes a standard stream's number (what is printed would
+// go into it). Returns a bit per stream that was closed, 1 << descriptor.
+int openClosedStandardStreams() {
+    int closed = 0;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            closed |= 1 << fd;
+        }
+    }
+    // open() takes the lowest free number, so the closed ones are filled in order.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if ((closed & (1 << fd)) != 0 && open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) {
+            std::abort();
+        }
+    }
+    return closed;
+}
+
+} // namespace
+
 int runProgram(int argc, char** argv) {
-    int answered = answerInfoOption(argc, argv);
-    if (answered >= 0) {
-        return answered;
+    const int closedStreams = openClosedStandardStreams();
+    const std::string program = program_invocation_short_name;
+    const CommandLine line = readCommandLine(program, argc, argv);
+    switch (line.action) {
+    case CommandLine::Action::refuse:
+        std::fprintf(stderr, "%s\n", line.problem.c_str());
+        return 2;
+    case CommandLine::Action::help:
+        return printInfo(program, usageText(program, runningImageDataFolder()),
+                         (closedStreams & 2) != 0);
+    case CommandLine::Action::version:
+        return printInfo(program, versionText(), (closedStreams & 2) != 0);
+    case CommandLine::Action::run:
+        break;
+    }
+    const std::string problem = displayProblem(program, line.displayGiven, line.displayName);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
     }
     keepLargeAllocations();
-    // The size and position are set before GLUT reads the command line, so that they are only
-    // defaults: -geometry replaces them.
-    bool sizeGiven = geometryGivesSize(argc, argv);
-    glutInitWindowSize(600, 400);
-    glutInitWindowPosition(100, 100);
-    glutInit(&argc, argv);
-    if (!sizeGiven) {
-        glutInitWindowSize(600, 400);
+    // The toolkit gets its own options only: -geometry is read here, the last one counting, and
+    // placed on the screen the toolkit opened.
+    std::vector<char*> toolkitArgs{argv[0]};
+    for (const std::string& option : line.toolkitOptions) {
+        toolkitArgs.push_back(const_cast<char*>(option.c_str()));
     }
+    toolkitArgs.push_back(nullptr);
+    int toolkitArgc = int(toolkitArgs.size()) - 1;
+    glutInit(&toolkitArgc, toolkitArgs.data());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    const WindowPlace place =
+        placeWindow(line.window, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    glutInitWindowSize(place.width, place.height);
+    glutInitWindowPosition(place.x, place.y);
     glutCreateWindow(argv[0]);
     buildWorld();
     glutDisplayFunc(displayScene);
@@ -73,4 +124,12 @@ void onReshape(int width, int height) {
     gluPerspective(50.0, aspect, 0.2, 700.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+void toggleFullScreen() {
+    // Without a window (a test that calls the key callbacks alone) there is nothing to do.
+    if (glutGet(GLUT_INIT_STATE) == 0 || glutGetWindow() == 0) {
+        return;
+    }
+    glutFullScreenToggle();
 }
