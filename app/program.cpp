@@ -12,10 +12,10 @@
 
 #include "app/command_line.h"
 #include "app/display.h"
-#include "app/display_check.h"
 #include "app/key_repeat.h"
 #include "app/keyboard.h"
 #include "app/state_trace.h"
+#include "app/x_display.h"
 #include "gen/world_build.h"
 #include "render/image_lookup.h"
 #include "sim/tick.h"
@@ -68,7 +68,7 @@ int runProgram(int argc, char** argv) {
     case CommandLine::Action::run:
         break;
     }
-    const std::string problem = displayProblem(program, line.displayGiven, line.displayName);
+    const std::string problem = tryDisplay(program, line.displayGiven, line.displayName);
     if (!problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
@@ -86,9 +86,17 @@ int runProgram(int argc, char** argv) {
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     const WindowPlace place =
         placeWindow(line.window, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    // The toolkit places a window only at a position counted from the top left and not below 0;
+    // any other is left to the window manager at first and moved here once the window is open.
+    const bool placedHere =
+        line.window.fromRight || line.window.fromBottom || place.x < 0 || place.y < 0;
     glutInitWindowSize(place.width, place.height);
-    glutInitWindowPosition(place.x, place.y);
+    glutInitWindowPosition(placedHere ? -1 : place.x, placedHere ? -1 : place.y);
     glutCreateWindow(argv[0]);
+    releaseTriedDisplay();
+    if (placedHere) {
+        moveWindowWithGravity(place.x, place.y, line.window.fromRight, line.window.fromBottom);
+    }
     buildWorld();
     glutDisplayFunc(displayScene);
     glutSpecialFunc(onSpecialDown);
@@ -131,5 +139,22 @@ void toggleFullScreen() {
     if (glutGet(GLUT_INIT_STATE) == 0 || glutGetWindow() == 0) {
         return;
     }
-    glutFullScreenToggle();
+    if (windowManagerDoesFullScreen()) {
+        glutFullScreenToggle();
+        return;
+    }
+    // With no window manager to ask, the window covers the screen itself and goes back to the
+    // place and size it had (the toolkit's own way misplaces it there).
+    static bool full = false;
+    static WindowPlace before{};
+    if (!full) {
+        before = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),
+                  glutGet(GLUT_WINDOW_HEIGHT)};
+        glutPositionWindow(0, 0);
+        glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    } else {
+        glutPositionWindow(before.x, before.y);
+        glutReshapeWindow(before.width, before.height);
+    }
+    full = !full;
 }
