@@ -28,7 +28,9 @@ need_packages() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libgtest-dev
     libbenchmark-dev)
-DISPLAY_PACKAGES=(xvfb xdotool x11-apps imagemagick)
+# openbox and wmctrl: a real window manager for the tests of window placement, full screen and
+# closing; x11-utils: xprop and xwininfo.
+DISPLAY_PACKAGES=(xvfb xdotool x11-apps x11-utils imagemagick openbox wmctrl)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Making the Debian package (dpkg-shlibdeps works out its dependencies) and checking it.
 PACKAGE_PACKAGES=(dpkg-dev lintian)
