@@ -62,11 +62,12 @@ note() { echo "-- $*"; }
 # wait_until SECONDS COMMAND...: polls the command every tenth of a second until it succeeds;
 # fails once the deadline (stretched for slow builds) has passed.
 wait_until() {
-    local limit=$(($1 * SLOW)) start=$EPOCHREALTIME
+    # Named apart from the callers' variables, which the polled command sees (bash's scoping).
+    local wait_limit=$(($1 * SLOW)) start=$EPOCHREALTIME
     shift
     until "$@"; do
         local now=$EPOCHREALTIME
-        ((${now%.*} - ${start%.*} < limit)) || return 1
+        ((${now%.*} - ${start%.*} < wait_limit)) || return 1
         sleep 0.1
     done
 }
@@ -189,9 +190,10 @@ shot() {
     xwd -id "$1" -silent | convert xwd:- -alpha off png:"$2"
 }
 
-# differing PNG PNG: the number of pixels that differ between two pictures.
+# differing PNG PNG: the number of pixels that differ between two pictures. ImageMagick writes a
+# count of a million or more as 1.2e+06.
 differing() {
-    { compare -metric AE "$1" "$2" null: 2>&1 || true; } | sed 's/[^0-9].*//'
+    { compare -metric AE "$1" "$2" null: 2>&1 || true; } | awk '{ printf "%d\n", $1; exit }'
 }
 
 # colours PNG: the number of distinct colours in the picture.
