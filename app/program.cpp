@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/command_line.h"
@@ -41,10 +42,14 @@ int openClosedStandardStreams() {
             closed |= 1 << fd;
         }
     }
-    // open() takes the lowest free number, so the closed ones are filled in order.
+    // open() takes the lowest free number, so the closed ones are filled in order. Without a
+    // /dev/null (a bare chroot) the program goes on as it can.
     for (int fd = 0; fd <= 2; ++fd) {
-        if ((closed & (1 << fd)) != 0 && open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) {
-            std::abort();
+        if ((closed & (1 << fd)) != 0) {
+            const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened > 2) {
+                close(opened);
+            }
         }
     }
     return closed;
