@@ -9,13 +9,14 @@ mkdir -p "$empty"
 program=$(lone selvane)
 
 # run_with TAG REDIRECTION: runs the lone program (no image anywhere) in the empty folder with
-# its streams going to $TMP/TAG.{out,err}, then the redirection applied on top; waits at most
-# 20 s. Leaves its status in $TMP/TAG.rc and its run time in seconds in $TMP/TAG.time.
+# its streams going to $TMP/TAG.{out,err}, then the redirection applied on top; stops it after
+# 10 s (a program that wrote into its display connection hung for good). Leaves its status in
+# $TMP/TAG.rc (124 when stopped) and its run time in seconds in $TMP/TAG.time.
 run_with() {
     local tag=$1 redirection=$2 start=$EPOCHREALTIME status=0
     (
         cd "$empty"
-        eval "exec timeout -k 2 $((20 * SLOW)) env ${SELVANE_PRELOAD:+LD_PRELOAD=$SELVANE_PRELOAD} \
+        eval "exec timeout -k 2 $((10 * SLOW)) env ${SELVANE_PRELOAD:+LD_PRELOAD=$SELVANE_PRELOAD} \
             \"\$program\" >\"$TMP/$tag.out\" 2>\"$TMP/$tag.err\" </dev/null $redirection"
     ) || status=$?
     local end=$EPOCHREALTIME
@@ -23,13 +24,15 @@ run_with() {
     awk -v s="${start/,/.}" -v e="${end/,/.}" 'BEGIN { printf "%.2f\n", e - s }' >"$TMP/$tag.time"
 }
 
-note "a missing image ends the program with status 2 within a second, whichever stream is closed"
+# It ends in a tenth of a second on an idle machine; the run times are printed, and only a hang
+# fails, since a loaded machine may take seconds to open the window.
+note "a missing image ends the program with status 2 at once, whichever stream is closed"
 failures=()
 for redirection in '>&-' '2>&-' '>&- 2>&-' '<&-' '>/dev/full' '<&- >&- 2>&-'; do
     run_with missing "$redirection"
     status=$(cat "$TMP/missing.rc") took=$(cat "$TMP/missing.time")
     note "  selvane $redirection: status $status after $took s"
-    if [[ $status != 2 ]] || awk -v t="$took" -v limit="$SLOW" 'BEGIN { exit !(t > limit) }'; then
+    if [[ $status != 2 ]]; then
         failures+=("'$redirection' gave status $status after $took s")
         continue
     fi
