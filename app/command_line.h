@@ -1,21 +1,65 @@
-// The program's own command-line options, --help and --version, answered before GLUT or a
-// display is touched. No GL here, and no display.
+// The command line, read whole before the toolkit or a display is touched: the program's own
+// options, the toolkit's options, and everything refused. No GL here, and no display.
 #pragma once
 
 #include <string>
+#include <vector>
+
+// The window a -geometry asks for: the last -geometry given, with the default 600x400+100+100
+// for any part it leaves out. A negative offset counts from the right or bottom edge of the
+// screen to the window's right or bottom edge, as X geometries do.
+struct WindowRequest {
+    int width = 600;  // pixels, 1 to maxWindowExtent
+    int height = 400; // pixels, 1 to maxWindowExtent
+    int x = 100;      // pixels from the left edge, or from the right when fromRight
+    int y = 100;      // pixels from the top edge, or from the bottom when fromBottom
+    bool fromRight = false;
+    bool fromBottom = false;
+};
+
+// The largest width, height or offset an X window can have.
+constexpr int maxWindowExtent = 32767;
+
+// What the command line asks for, and for a run, what the toolkit and the window are given.
+struct CommandLine {
+    enum class Action { run, help, version, refuse };
+    Action action = Action::run;
+    std::string problem;                     // refuse: the line to print, without a newline
+    WindowRequest window;                    // run
+    std::string displayName;                 // run: the last -display, when displayGiven
+    bool displayGiven = false;               // run
+    std::vector<std::string> toolkitOptions; // run: for glutInit, -geometry taken out
+};
+
+// Reads the arguments after argv[0]. The program's own options are -h, --help and --version
+// (a long option may be shortened while it stays unambiguous); the toolkit's are -display NAME,
+// -geometry WxH+X+Y, -direct, -indirect, -iconic, -gldebug and -sync; "--" ends the options.
+// The first argument that is none of these, an operand (the program takes none) or a bad value
+// refuses the whole command line, with a line naming it. `program` is the name for messages.
+CommandLine readCommandLine(const std::string& program, int argc, const char* const* argv);
+
+// Reads a -geometry value as X parses geometries into `request`, whose fields keep their values
+// for the parts the value leaves out. Returns "" or what is wrong with it.
+std::string readGeometry(const std::string& value, WindowRequest& request);
+
+// Where the window goes on a screen of the given size (0 when unknown): the size cut down to
+// the screen's, and negative offsets counted from the right and bottom edges.
+struct WindowPlace {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+WindowPlace placeWindow(const WindowRequest& request, int screenWidth, int screenHeight);
 
 // The usage text of the program invoked as `program`, naming the folder in which its images are
-// looked for after the working folder.
+// looked for after the working folder. Every line is shorter than 80 columns.
 std::string usageText(const std::string& program, const std::string& dataFolder);
 
-// The --version line: name and version.
+// The --version text: name, version, copyright and licence.
 std::string versionText();
 
-// When an argument is -h, --help or --version: prints the answer on standard output and gives
-// exit status 0. Otherwise gives -1 and leaves the command line to GLUT.
-int answerInfoOption(int argc, char** argv);
-
-// Whether a -geometry option on the command line gives both a width and a height. GLUT keeps
-// an unset size from a -geometry that gives only a position, so the caller sets the default
-// size again after GLUT has read the command line.
-bool geometryGivesSize(int argc, char** argv);
+// Prints the --help or --version text on standard output and makes sure it got there: the
+// exit status, 0 or, with a line on standard error, 1 when the output was lost (a full disk,
+// a closed or broken stream). `stdoutWasClosed` says descriptor 1 was closed at start.
+int printInfo(const std::string& program, const std::string& text, bool stdoutWasClosed);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "app/program.h"
 #include "app/state_trace.h"
 #include "gen/world_build.h"
 #include "sim/shells.h"
@@ -118,6 +119,9 @@ void actOnSpecialDown(int key) {
         return;
     }
     w.keyState[key] = 1;
+    if (key == GLUT_KEY_F11) {
+        toggleFullScreen();
+    }
 }
 
 } // namespace

@@ -1,8 +1,15 @@
 // Program entry, the timer and the reshape callback.
 #include "app/program.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <malloc.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/display.h"
@@ -10,7 +17,9 @@
 #include "app/keyboard.h"
 #include "app/state_trace.h"
 #include "app/window_identity.h"
+#include "app/x_display.h"
 #include "gen/world_build.h"
+#include "render/image_lookup.h"
 #include "sim/tick.h"
 
 constexpr unsigned tickMilliseconds = 20;
@@ -22,24 +31,79 @@ void keepLargeAllocations() {
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
 
+namespace {
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file or
+// connection the program opens later takes a standard stream's number (what is printed would
+// go into it). Returns a bit per stream that was closed, 1 << descriptor.
+int openClosedStandardStreams() {
+    int closed = 0;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            closed |= 1 << fd;
+        }
+    }
+    // open() takes the lowest free number, so the closed ones are filled in order. Without a
+    // /dev/null (a bare chroot) the program goes on as it can.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if ((closed & (1 << fd)) != 0) {
+            const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened > 2) {
+                close(opened);
+            }
+        }
+    }
+    return closed;
+}
+
+} // namespace
+
 int runProgram(int argc, char** argv) {
-    int answered = answerInfoOption(argc, argv);
-    if (answered >= 0) {
-        return answered;
+    const int closedStreams = openClosedStandardStreams();
+    const std::string program = program_invocation_short_name;
+    const CommandLine line = readCommandLine(program, argc, argv);
+    switch (line.action) {
+    case CommandLine::Action::refuse:
+        std::fprintf(stderr, "%s\n", line.problem.c_str());
+        return 2;
+    case CommandLine::Action::help:
+        return printInfo(program, usageText(program, runningImageDataFolder()),
+                         (closedStreams & 2) != 0);
+    case CommandLine::Action::version:
+        return printInfo(program, versionText(), (closedStreams & 2) != 0);
+    case CommandLine::Action::run:
+        break;
+    }
+    const std::string problem = tryDisplay(program, line.displayGiven, line.displayName);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
     }
     keepLargeAllocations();
-    // The size and position are set before GLUT reads the command line, so that they are only
-    // defaults: -geometry replaces them.
-    bool sizeGiven = geometryGivesSize(argc, argv);
-    glutInitWindowSize(600, 400);
-    glutInitWindowPosition(100, 100);
-    glutInit(&argc, argv);
-    if (!sizeGiven) {
-        glutInitWindowSize(600, 400);
+    // The toolkit gets its own options only: -geometry is read here, the last one counting, and
+    // placed on the screen the toolkit opened.
+    std::vector<char*> toolkitArgs{argv[0]};
+    for (const std::string& option : line.toolkitOptions) {
+        toolkitArgs.push_back(const_cast<char*>(option.c_str()));
     }
+    toolkitArgs.push_back(nullptr);
+    int toolkitArgc = int(toolkitArgs.size()) - 1;
+    glutInit(&toolkitArgc, toolkitArgs.data());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    const WindowPlace place =
+        placeWindow(line.window, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    // The toolkit places a window only at a position counted from the top left and not below 0;
+    // any other is left to the window manager at first and moved here once the window is open.
+    const bool placedHere =
+        line.window.fromRight || line.window.fromBottom || place.x < 0 || place.y < 0;
+    glutInitWindowSize(place.width, place.height);
+    glutInitWindowPosition(placedHere ? -1 : place.x, placedHere ? -1 : place.y);
     glutCreateWindow(argv[0]);
     setWindowIdentity(argv[0]);
+    releaseTriedDisplay();
+    if (placedHere) {
+        moveWindowWithGravity(place.x, place.y, line.window.fromRight, line.window.fromBottom);
+    }
     buildWorld();
     glutDisplayFunc(displayScene);
     glutSpecialFunc(onSpecialDown);
@@ -75,4 +139,29 @@ void onReshape(int width, int height) {
     gluPerspective(50.0, aspect, 0.2, 700.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+void toggleFullScreen() {
+    // Without a window (a test that calls the key callbacks alone) there is nothing to do.
+    if (glutGet(GLUT_INIT_STATE) == 0 || glutGetWindow() == 0) {
+        return;
+    }
+    if (windowManagerDoesFullScreen()) {
+        glutFullScreenToggle();
+        return;
+    }
+    // With no window manager to ask, the window covers the screen itself and goes back to the
+    // place and size it had (the toolkit's own way misplaces it there).
+    static bool full = false;
+    static WindowPlace before{};
+    if (!full) {
+        before = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),
+                  glutGet(GLUT_WINDOW_HEIGHT)};
+        glutPositionWindow(0, 0);
+        glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    } else {
+        glutPositionWindow(before.x, before.y);
+        glutReshapeWindow(before.width, before.height);
+    }
+    full = !full;
 }

@@ -13,6 +13,7 @@
 #include "render/render_state.h"
 #include "render/textures.h"
 #include "render/tree_draw.h"
+#include "world/message_text.h"
 #include "world/world.h"
 
 namespace {
@@ -32,8 +33,10 @@ void warnBadSeed(const char* text, SeedReading reading) {
     lastWarned = text;
     const char* problem = reading == SeedReading::outOfRange ? "is out of range 0 to 4294967295"
                                                              : "is not a whole number";
+    // The value is shown escaped, so that a newline or a terminal escape in it stays visible
+    // and the message one line.
     std::fprintf(stderr, "%s: SELVANE_SEED=\"%s\" %s; seeding from the clock\n",
-                 program_invocation_short_name, text, problem);
+                 program_invocation_short_name, escapedText(text).c_str(), problem);
 }
 
 void placeTree(World& w, Tree& t) {

@@ -101,6 +101,21 @@ start_display() {
     remember "$XVFB_PID"
 }
 
+# start_window_manager: starts openbox on the test's display and waits until it manages windows
+# (it has named itself on the root window). Windows then get frames, focus and full screen as on
+# a desktop; give one the focus with activate, not focus.
+start_window_manager() {
+    openbox --sm-disable >"$TMP/openbox.log" 2>&1 &
+    remember $!
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_until 30 wm_running || fail "openbox did not start: $(cat "$TMP/openbox.log")"
+}
+
+# activate WINDOW: raises the window and gives it the focus through the window manager.
+activate() {
+    timeout $((10 * SLOW)) xdotool windowactivate --sync "$1" || fail "cannot activate window $1"
+}
+
 # make_folder NAME [IMAGE...]: a fresh working folder holding copies of the image files (all
 # seven when none are named); prints its path.
 make_folder() {
@@ -195,9 +210,10 @@ shot() {
     xwd -id "$1" -silent | convert xwd:- -alpha off png:"$2"
 }
 
-# differing PNG PNG: the number of pixels that differ between two pictures.
+# differing PNG PNG: the number of pixels that differ between two pictures. ImageMagick writes a
+# count of a million or more as 1.2e+06.
 differing() {
-    { compare -metric AE "$1" "$2" null: 2>&1 || true; } | sed 's/[^0-9].*//'
+    { compare -metric AE "$1" "$2" null: 2>&1 || true; } | awk '{ printf "%d\n", $1; exit }'
 }
 
 # colours PNG: the number of distinct colours in the picture.

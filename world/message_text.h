@@ -1,0 +1,10 @@
+// Text from outside the program (the environment, the command line) made safe to echo in a
+// one-line console message. Plain code.
+#pragma once
+
+#include <string>
+
+// The text as a C string literal's contents: backslash, double quote and control characters
+// (\n, \t, \x1b, and the C1 controls U+0080 to U+009F) escaped, so that the message stays one
+// line and no escape sequence reaches the terminal. Other bytes, UTF-8 included, pass as they are.
+std::string escapedText(const std::string& text);
