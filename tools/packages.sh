@@ -28,7 +28,7 @@ need_packages() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libgtest-dev
     libbenchmark-dev)
-DISPLAY_PACKAGES=(xvfb xdotool x11-apps imagemagick)
+DISPLAY_PACKAGES=(xvfb xdotool x11-apps imagemagick openbox wmctrl)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Making the Debian package (dpkg-shlibdeps works out its dependencies) and checking it.
 PACKAGE_PACKAGES=(dpkg-dev lintian)

@@ -81,6 +81,14 @@ start_display() {
     remember "$XVFB_PID"
 }
 
+# start_window_manager: starts openbox on the display, as on a desktop, and waits until it
+# manages the screen.
+start_window_manager() {
+    openbox >"$TMP/openbox.log" 2>&1 &
+    remember $!
+    wait_until 10 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$TMP/openbox.log")"
+}
+
 # make_folder NAME [IMAGE...]: a fresh working folder holding copies of the image files (all
 # seven when none are named); prints its path.
 make_folder() {
