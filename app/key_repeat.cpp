@@ -57,6 +57,26 @@ int specialCode(KeySym symbol) {
         return GLUT_KEY_BEGIN;
     case XK_KP_Delete:
         return GLUT_KEY_DELETE;
+    case XK_Num_Lock:
+        return GLUT_KEY_NUM_LOCK;
+    // The modifier keys come to the callbacks as special keys too, so a press of one is told
+    // from its repeats like any other key.
+    case XK_Shift_L:
+        return GLUT_KEY_SHIFT_L;
+    case XK_Shift_R:
+        return GLUT_KEY_SHIFT_R;
+    case XK_Control_L:
+        return GLUT_KEY_CTRL_L;
+    case XK_Control_R:
+        return GLUT_KEY_CTRL_R;
+    case XK_Alt_L:
+        return GLUT_KEY_ALT_L;
+    case XK_Alt_R:
+        return GLUT_KEY_ALT_R;
+    case XK_Super_L:
+        return GLUT_KEY_SUPER_L;
+    case XK_Super_R:
+        return GLUT_KEY_SUPER_R;
     default:
         return noEntry;
     }

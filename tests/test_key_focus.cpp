@@ -19,7 +19,7 @@ namespace {
 constexpr int leftCode = 113;
 constexpr int cCode = 54;
 constexpr int wCode = 25;
-constexpr int shiftCode = 50;
+constexpr int menuCode = 135; // a key that gives no entry here
 
 // One step: the follower reads an event, the toolkit delivers a press or release, a tick
 // starts, the tick has read the display, or the follower has an event that it reads only when
@@ -95,7 +95,7 @@ class KeyFocusTest : public ::testing::Test {
         keyFocus.watching = 1;
         readKeyFocusEvents = readLate;
         lateEvents.clear();
-        // As learnt from the display: the arrow, c, w; Shift gives no entry.
+        // As learnt from the display: the arrow, c, w.
         noteKeyGives(leftCode, GLUT_KEY_LEFT);
         noteKeyGives(cCode, keyPressEntry('c'));
         noteKeyGives(cCode, keyPressEntry('c' & 0x1f));
@@ -200,8 +200,8 @@ TEST_F(KeyFocusTest, WhatStaysHeldAfterTheFocusMoves) {
         {"the focus moved to a window inside this one",
          {seenDown(leftCode), down(L), focusOut(FocusMode::Normal, FocusDetail::Inferior), tick},
          "100"},
-        {"a modifier pressed before the focus left delays nothing",
-         {seenDown(leftCode), down(L), seenDown(shiftCode), focusOut(), read},
+        {"a key that gives no entry, pressed before the focus left, delays nothing",
+         {seenDown(leftCode), down(L), seenDown(menuCode), focusOut(), read},
          "-"},
         {"two keys held, focus away: both released, before the tick",
          {seenDown(leftCode), down(L), seenDown(cCode), down('c'), focusOut(), seenDown(wCode),
