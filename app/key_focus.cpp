@@ -167,8 +167,8 @@ void followKeyFocusEvent(const KeyFocusEvent& event) {
 PressVerdict claimPress(int entry) {
     KeyFocus& f = keyFocus;
     int at = findPress(entry);
-    // The toolkit's connection may have been read before this one: ask for what has come, and
-    // if that is not enough, for everything the display has sent.
+    // The toolkit's connection may have been read before this one: read what has come, and if
+    // that is not enough, wait a moment for the rest.
     for (int attempt = 0; at < 0 && attempt < 2 && readKeyFocusEvents != nullptr; ++attempt) {
         readKeyFocusEvents(attempt == 1);
         at = findPress(entry);

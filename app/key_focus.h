@@ -72,5 +72,6 @@ void settleKeyFocus();
 void applyDueReleases();
 
 // Set by the X side: reads what the display has sent on the connection that follows the
-// window's events, feeding followKeyFocusEvent; wait asks the display for everything first.
+// window's events, feeding followKeyFocusEvent; with wait set, it first waits a moment for
+// events still on their way.
 extern void (*readKeyFocusEvents)(bool wait);

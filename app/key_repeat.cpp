@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <cstring>
 
@@ -218,12 +219,17 @@ void relearnPhysicalKeys() {
     learnPhysicalKeys(display);
 }
 
-// Reads what the display has sent on the own connection: without a round trip (what has come
-// on the socket), or with one when wait is set (everything sent before now).
+// How long a press callback waits for its event on the own connection, which the display sent
+// with the toolkit's copy but which may not have arrived yet.
+constexpr int inFlightMilliseconds = 50;
+
+// Reads what the display has sent on the own connection, without a round trip: what has come on
+// the socket, after waiting up to inFlightMilliseconds for something to come when wait is set.
 void readWatchedEvents(bool wait) {
     Display* own = watch.own;
-    if (wait) {
-        XSync(own, False);
+    if (wait && XEventsQueued(own, QueuedAfterReading) == 0) {
+        pollfd socket{ConnectionNumber(own), POLLIN, 0};
+        poll(&socket, 1, inFlightMilliseconds);
     }
     bool mappingChanged = false;
     while (XEventsQueued(own, QueuedAfterReading) > 0) {

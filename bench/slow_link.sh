@@ -51,7 +51,11 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [[ -n "${win:-}" ]] || { echo "error: no window behind the link: $(tail -n 5 "$tmp/trace")" >&2; exit 1; }
-xdotool windowfocus --sync "$win"
+# The window is mapped a little after it is found; it takes the focus once it is.
+for _ in $(seq 100); do
+    xdotool windowfocus --sync "$win" 2>/dev/null && break
+    sleep 0.2
+done
 
 last_tick() { grep '^selvane: trace ' "$tmp/trace" | tail -n 1 | sed 's/.* tick=\([0-9]*\).*/\1/'; }
 # rate: ticks a second over the measuring time.
