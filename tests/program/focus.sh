@@ -126,6 +126,9 @@ for ((step = 1; step <= steps; step++)); do
     8)
         # Alt+Tab: the window manager grabs the keyboard and moves the focus to the other window.
         from=$(focused_window)
+        # The window manager is first told where the focus is (it was moved behind its back).
+        timeout $((10 * SLOW)) xdotool windowactivate --sync "$from" 2>/dev/null ||
+            fail "step $step: the window manager did not activate $from"
         xdotool keydown alt key Tab
         sleep 0.1
         xdotool keyup alt
@@ -154,6 +157,40 @@ xdotool windowfocus --sync "$win"
 wait_until 10 moved "$win" || fail "the window did not get the focus back"
 now_here 1
 checkpoint end
+
+# held_elsewhere KEYSYM: the key pressed in the other window and held on into this one, past
+# the display's repeat delay, then let go; prints the held entries the trace showed meanwhile.
+held_elsewhere() {
+    local from
+    xdotool windowfocus --sync "$other" keydown "$1"
+    from=$(trace | wc -l)
+    xdotool windowfocus --sync "$win"
+    # Repeats come from 660 ms on, 25 a second.
+    sleep 1.5
+    xdotool keyup "$1"
+    sleep 0.3
+    trace | tail -n +"$from" | awk "$PARSE"' v["held"] != "-" { print v["held"] }' | sort -u | paste -sd' ' -
+}
+# pressed_here KEYSYM ENTRY: a press in the window sets the entry, its release clears it.
+holds() { [[ ",$(last held)," == *,$1,* ]]; }
+none_held() { [[ "$(last held)" == - ]]; }
+pressed_here() {
+    xdotool keydown "$1"
+    wait_until 10 holds "$2" || fail "$1 pressed in the window sets no $2: $(trace | tail -n 1)"
+    xdotool keyup "$1"
+    wait_until 10 none_held || fail "$1 let go leaves $(last held) held"
+}
+note "a key held in from another window does not act, in the layout the program started with and after a change"
+for layout in us de; do
+    setxkbmap -layout "$layout" || fail "setxkbmap -layout $layout failed"
+    # In the German layout z and y swap places: z is on another key than before.
+    for keysym in z Left; do
+        shown=$(held_elsewhere "$keysym")
+        [[ -z "$shown" ]] || fail "$keysym held in from the other window ($layout layout) acted: held $shown"
+    done
+    pressed_here z 346
+    note "$layout layout: z and Left held in from elsewhere do nothing; z pressed here acts"
+done
 xdotool key Escape
 wait_exit main 10
 check_no_crash main
