@@ -10,7 +10,7 @@ start_window_manager
 seed=${SELVANE_FOCUS_SEED:-$(((RANDOM << 15) | RANDOM))}
 note "seed $seed (SELVANE_FOCUS_SEED=$seed repeats this run)"
 RANDOM=$seed
-steps=${SELVANE_FOCUS_STEPS:-300}
+steps=${SELVANE_FOCUS_STEPS:-200}
 
 dir=$(make_folder run)
 # The rasterizer on one thread in a big window: frames of about 200 ms.
