@@ -1,5 +1,6 @@
-// Detectable auto-repeat on the toolkit's X display, and the key entries each physical key can
-// give under the modifiers. Thin: the decision what a press means is in the keyboard callbacks.
+// Detectable auto-repeat on the toolkit's X display, the key entries each physical key can give,
+// and a connection of the program's own that hears the window's key, focus and keyboard mapping
+// events. Thin: what they mean is decided in app/key_focus.cpp and the keyboard callbacks.
 #include "app/key_repeat.h"
 
 #include <GL/freeglut.h>
@@ -8,7 +9,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
+#include <cstring>
+
+#include "app/key_focus.h"
 #include "app/keyboard.h"
 
 namespace {
@@ -53,19 +58,39 @@ int specialCode(KeySym symbol) {
         return GLUT_KEY_BEGIN;
     case XK_KP_Delete:
         return GLUT_KEY_DELETE;
+    case XK_Num_Lock:
+        return GLUT_KEY_NUM_LOCK;
+    // The modifier keys come to the callbacks as special keys too, so a press of one is told
+    // from its repeats like any other key.
+    case XK_Shift_L:
+        return GLUT_KEY_SHIFT_L;
+    case XK_Shift_R:
+        return GLUT_KEY_SHIFT_R;
+    case XK_Control_L:
+        return GLUT_KEY_CTRL_L;
+    case XK_Control_R:
+        return GLUT_KEY_CTRL_R;
+    case XK_Alt_L:
+        return GLUT_KEY_ALT_L;
+    case XK_Alt_R:
+        return GLUT_KEY_ALT_R;
+    case XK_Super_L:
+        return GLUT_KEY_SUPER_L;
+    case XK_Super_R:
+        return GLUT_KEY_SUPER_R;
     default:
         return noEntry;
     }
 }
 
-// The KeyPresses entry of one key code under one modifier state: the character, translated as
-// the toolkit translates it, or else the special code.
-int entryOf(Display* display, int keyCode, unsigned modifiers) {
+// The KeyPresses entry of one key code under one modifier state and layout group: the
+// character, translated as the toolkit translates it, or else the special code.
+int entryOf(Display* display, int keyCode, unsigned state) {
     XKeyEvent event{};
     event.type = KeyPress;
     event.display = display;
     event.keycode = unsigned(keyCode);
-    event.state = modifiers;
+    event.state = state;
     char text[8];
     KeySym symbol = NoSymbol;
     if (XLookupString(&event, text, sizeof text, &symbol, nullptr) > 0) {
@@ -74,32 +99,175 @@ int entryOf(Display* display, int keyCode, unsigned modifiers) {
     return specialCode(symbol);
 }
 
+// The layout groups a key code has, at least one (a key without symbols has none).
+int groupsOf(XkbDescPtr keyboard, int keyCode) {
+    if (keyboard == nullptr || keyboard->map == nullptr || keyCode < keyboard->min_key_code ||
+        keyCode > keyboard->max_key_code) {
+        return XkbNumKbdGroups;
+    }
+    const int groups = XkbKeyNumGroups(keyboard, keyCode);
+    return groups < 1 ? 1 : groups;
+}
+
 // Records, key code by key code, which entries one key gives under every combination of the
-// eight modifiers. Only entries of one key code are paired: two keys that share an entry (space
-// and 2 both give NUL with Control) stay apart, so that releasing one never unmarks the other.
+// eight modifiers in every layout group it has, forgetting what was learnt before. Only entries
+// of one key code are paired: two keys that share an entry (space and 2 both give NUL with
+// Control) stay apart, so that releasing one never unmarks the other.
 void learnPhysicalKeys(Display* display) {
+    std::memset(keyPresses.sameKey, 0, sizeof keyPresses.sameKey);
+    std::memset(keyFocus.gives, 0, sizeof keyFocus.gives);
     int lowest = 0;
     int highest = 0;
     XDisplayKeycodes(display, &lowest, &highest);
+    XkbDescPtr keyboard = XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd);
     const unsigned modifierMasks =
         ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
-    for (int keyCode = lowest; keyCode <= highest; ++keyCode) {
+    for (int keyCode = lowest; keyCode <= highest && keyCode < keyCodeCount; ++keyCode) {
         bool given[keyStateSize] = {};
         int entries[keyStateSize];
         int count = 0;
-        for (unsigned modifiers = 0; modifiers <= modifierMasks; ++modifiers) {
-            const int entry = entryOf(display, keyCode, modifiers);
-            if (entry != noEntry && !given[entry]) {
-                given[entry] = true;
-                entries[count++] = entry;
+        const int groups = groupsOf(keyboard, keyCode);
+        for (int group = 0; group < groups; ++group) {
+            for (unsigned modifiers = 0; modifiers <= modifierMasks; ++modifiers) {
+                const int entry = entryOf(display, keyCode, XkbBuildCoreState(modifiers, group));
+                if (entry != noEntry && !given[entry]) {
+                    given[entry] = true;
+                    entries[count++] = entry;
+                }
             }
         }
         for (int i = 0; i < count; ++i) {
+            noteKeyGives(keyCode, entries[i]);
             for (int j = i; j < count; ++j) {
                 noteSameKey(entries[i], entries[j]);
             }
         }
     }
+    if (keyboard != nullptr) {
+        XkbFreeKeyboard(keyboard, 0, True);
+    }
+}
+
+// The connection of the program's own that hears the window's key, focus and keyboard mapping
+// events. The toolkit's connection cannot be given them: selecting events there would replace
+// the toolkit's own selection for its window, and its main loop takes every event it reads.
+// Events selected by two clients on one window go to both, in the display's order on each.
+struct Watch {
+    Display* toolkit;
+    Display* own;
+    int keyboardEvent; // the first event code of the keyboard extension on the own connection
+};
+Watch watch{};
+
+KeyFocusEvent focusEvent(KeyFocusEvent::Kind kind, const XFocusChangeEvent& e) {
+    KeyFocusEvent event{};
+    event.kind = kind;
+    event.mode = e.mode == NotifyGrab           ? FocusMode::Grab
+                 : e.mode == NotifyUngrab       ? FocusMode::Ungrab
+                 : e.mode == NotifyWhileGrabbed ? FocusMode::WhileGrabbed
+                                                : FocusMode::Normal;
+    event.detail = e.detail == NotifyInferior ? FocusDetail::Inferior : FocusDetail::Elsewhere;
+    return event;
+}
+
+// Hands one event of the own connection on; true when the keyboard mapping changed.
+bool follow(XEvent& e) {
+    KeyFocusEvent event{};
+    switch (e.type) {
+    case KeyPress:
+    case KeyRelease:
+        event.kind = e.type == KeyPress ? KeyFocusEvent::KeyDown : KeyFocusEvent::KeyUp;
+        event.keyCode = int(e.xkey.keycode);
+        followKeyFocusEvent(event);
+        return false;
+    case FocusIn:
+    case FocusOut:
+        followKeyFocusEvent(focusEvent(
+            e.type == FocusIn ? KeyFocusEvent::FocusBack : KeyFocusEvent::FocusAway, e.xfocus));
+        return false;
+    case KeymapNotify:
+        event.kind = KeyFocusEvent::KeyVector;
+        std::memcpy(event.keys, e.xkeymap.key_vector, sizeof event.keys);
+        followKeyFocusEvent(event);
+        return false;
+    case MappingNotify:
+        return e.xmapping.request == MappingKeyboard || e.xmapping.request == MappingModifier;
+    default:
+        if (e.type == watch.keyboardEvent) {
+            const int kind = reinterpret_cast<XkbAnyEvent&>(e).xkb_type;
+            return kind == XkbMapNotify || kind == XkbNewKeyboardNotify;
+        }
+        return false;
+    }
+}
+
+// The toolkit translates keys with its own connection's copy of the keyboard mapping; it is
+// brought up to date before the keys are learnt again from it, whichever connection heard of
+// the change first.
+void relearnPhysicalKeys() {
+    Display* display = watch.toolkit;
+    int lowest = 0;
+    int highest = 0;
+    XDisplayKeycodes(display, &lowest, &highest);
+    XMappingEvent change{};
+    change.type = MappingNotify;
+    change.display = display;
+    change.request = MappingKeyboard;
+    change.first_keycode = lowest;
+    change.count = highest - lowest + 1;
+    XRefreshKeyboardMapping(&change);
+    learnPhysicalKeys(display);
+}
+
+// How long a press callback waits for its event on the own connection, which the display sent
+// with the toolkit's copy but which may not have arrived yet.
+constexpr int inFlightMilliseconds = 50;
+
+// Reads what the display has sent on the own connection, without a round trip: what has come on
+// the socket, after waiting up to inFlightMilliseconds for something to come when wait is set.
+void readWatchedEvents(bool wait) {
+    Display* own = watch.own;
+    if (wait && XEventsQueued(own, QueuedAfterReading) == 0) {
+        pollfd socket{ConnectionNumber(own), POLLIN, 0};
+        poll(&socket, 1, inFlightMilliseconds);
+    }
+    bool mappingChanged = false;
+    while (XEventsQueued(own, QueuedAfterReading) > 0) {
+        XEvent e;
+        XNextEvent(own, &e);
+        mappingChanged = follow(e) || mappingChanged;
+    }
+    if (mappingChanged) {
+        relearnPhysicalKeys();
+    }
+}
+
+// Opens the own connection and selects the window's events on it; false where that fails.
+bool watchWindow(Display* toolkit, Window window) {
+    Display* own = XOpenDisplay(DisplayString(toolkit));
+    if (own == nullptr) {
+        return false;
+    }
+    int opcode = 0;
+    int error = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    Bool supported = False;
+    if (!XkbQueryExtension(own, &opcode, &watch.keyboardEvent, &error, &major, &minor) ||
+        XkbSetDetectableAutoRepeat(own, True, &supported) != True || supported != True) {
+        XCloseDisplay(own);
+        return false;
+    }
+    XSelectInput(own, window, KeyPressMask | KeyReleaseMask | FocusChangeMask | KeymapStateMask);
+    const unsigned long changes = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+    XkbSelectEvents(own, XkbUseCoreKbd, changes, changes);
+    // The selection is in force from here on.
+    XSync(own, False);
+    watch.toolkit = toolkit;
+    watch.own = own;
+    readKeyFocusEvents = readWatchedEvents;
+    keyFocus.watching = 1;
+    return true;
 }
 
 } // namespace
@@ -115,62 +283,18 @@ bool useDetectableKeyRepeat() {
     }
     learnPhysicalKeys(display);
     keyPresses.ignoreRepeats = 1;
+    if (glXGetCurrentDrawable() != None) {
+        watchWindow(display, glXGetCurrentDrawable());
+    }
     return true;
 }
 
-namespace {
-
-// Whether key events at this focus reach the toolkit's window: the focus is that window (the
-// current GL drawable) or one of its ancestors, or it follows the pointer. Where the display does
-// not say, the keys are taken as still ours.
-bool focusReachesWindow(Display* display, Window focus) {
-    if (focus == PointerRoot) {
-        return true;
-    }
-    if (focus == None) {
-        return false;
-    }
-    Window window = glXGetCurrentDrawable();
-    while (window != None) {
-        if (window == focus) {
-            return true;
-        }
-        Window root = None;
-        Window parent = None;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
-            return true;
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        window = window == root ? None : parent;
-    }
-    return false;
-}
-
-} // namespace
-
-void releaseKeysIfFocusLeft() {
-    if (keyPresses.ignoreRepeats == 0 || !anyKeyDown()) {
+void followKeyFocus() {
+    if (keyFocus.watching == 0) {
         return;
     }
-    Display* display = glXGetCurrentDisplay();
-    if (display == nullptr || glXGetCurrentDrawable() == None) {
-        return;
-    }
-    Window focus = None;
-    int revertTo = 0;
-    // A round trip: every key event sent before the answer is now in the queue.
-    XGetInputFocus(display, &focus, &revertTo);
-    if (focusReachesWindow(display, focus)) {
-        return;
-    }
-    // Events still waiting may hold presses from before the focus moved; they are handled first
-    // and the focus is asked again at the next tick.
-    if (XEventsQueued(display, QueuedAlready) > 0) {
-        return;
-    }
-    releaseKeysDown();
+    // The toolkit has delivered every key event of what was read before.
+    settleKeyFocus();
+    readWatchedEvents(false);
+    applyDueReleases();
 }

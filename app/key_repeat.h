@@ -1,14 +1,15 @@
-// Held keys on the X display: repeated presses without releases, and which key entries one
-// physical key gives. The only X code of the keyboard.
+// Held keys on the X display: repeated presses without releases, which key entries one
+// physical key gives, and the focus moving. The only X code of the keyboard.
 #pragma once
 
 // Asks the X server of the current GL context's display (the one the toolkit opened) to send a
 // held key as repeated presses and a single release, instead of a release and a press for every
 // repeat. When the server grants it, fills keyPresses (ignoreRepeats and sameKey) and
-// returns true; otherwise leaves keyPresses as it is and returns false.
+// returns true; otherwise leaves keyPresses as it is and returns false. When granted it also
+// opens the program's own connection to that display, which hears the window's key and focus
+// events and keyboard mapping changes as they happen (app/key_focus.h decides what they do).
 bool useDetectableKeyRepeat();
 
-// While a key is marked down, asks the display where the keyboard focus is. When it has moved to
-// another window, the releases of the keys held go there, so every key marked down is released
-// here (once the events that came before are handled). Nothing when detectable repeat is off.
-void releaseKeysIfFocusLeft();
+// Once per tick: settles what the focus changes heard so far do to the held keys, and learns the
+// keys again after a mapping change. Reads only what the display has already sent: no round trip.
+void followKeyFocus();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "app/key_focus.h"
 #include "app/program.h"
 #include "app/state_trace.h"
 #include "gen/world_build.h"
@@ -39,11 +40,20 @@ int heldKeyEntry(unsigned char key) {
 }
 
 // A press of a key already down is the display's auto-repeat when repeats come as presses
-// alone; otherwise the key is marked down until its release.
+// alone; otherwise the key is marked down until its release. Where the window's events are
+// followed in the display's order, that order judges (a key down since before the focus came
+// is not pressed anew); the marks judge a press it has not seen.
 bool isRepeatedPress(int entry) {
     KeyPresses& p = keyPresses;
     if (p.ignoreRepeats == 0) {
         return false;
+    }
+    const PressVerdict verdict = claimPress(entry);
+    if (verdict != PressVerdict::Unknown) {
+        if (verdict == PressVerdict::New) {
+            p.down[entry] = 1;
+        }
+        return verdict == PressVerdict::Repeated;
     }
     if (p.down[entry] != 0) {
         return true;
@@ -154,21 +164,24 @@ bool anyKeyDown() {
     return false;
 }
 
+void releaseEntry(int entry) {
+    if (entry < ordinaryKeyBase) {
+        onSpecialUp(entry, 0, 0);
+        return;
+    }
+    // A letter's mark stands for both cases, whose other entries differ.
+    const unsigned char key = static_cast<unsigned char>(entry - ordinaryKeyBase);
+    onKeyUp(key, 0, 0);
+    if (key >= 'A' && key <= 'Z') {
+        onKeyUp(static_cast<unsigned char>(key - 'A' + 'a'), 0, 0);
+    }
+}
+
 void releaseKeysDown() {
     const KeyPresses& p = keyPresses;
     for (int e = 0; e < keyStateSize; ++e) {
-        if (p.down[e] == 0) {
-            continue;
-        }
-        if (e < ordinaryKeyBase) {
-            onSpecialUp(e, 0, 0);
-            continue;
-        }
-        // A letter's mark stands for both cases, whose other entries differ.
-        const unsigned char key = static_cast<unsigned char>(e - ordinaryKeyBase);
-        onKeyUp(key, 0, 0);
-        if (key >= 'A' && key <= 'Z') {
-            onKeyUp(static_cast<unsigned char>(key - 'A' + 'a'), 0, 0);
+        if (p.down[e] != 0) {
+            releaseEntry(e);
         }
     }
 }

@@ -31,9 +31,11 @@ int keyPressEntry(unsigned char key);
 void noteSameKey(int a, int b);
 bool onSameKey(int a, int b);
 
-// Whether any key is marked down, and the release of every key marked down: for keys whose
-// release went to another window when the focus moved during the hold.
+// Whether any key is marked down, and the release of one entry or of every key marked down, as
+// their own releases would: for keys whose release went to another window when the focus moved
+// during the hold.
 bool anyKeyDown();
+void releaseEntry(int entry);
 void releaseKeysDown();
 
 void onKeyDown(unsigned char key, int x, int y);

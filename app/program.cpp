@@ -124,7 +124,7 @@ int runProgram(int argc, char** argv) {
 void onTimer(int) {
     glutTimerFunc(tickMilliseconds, onTimer, 0);
     // A key let go in another window after the focus moved never sends its release here.
-    releaseKeysIfFocusLeft();
+    followKeyFocus();
     stepSimulation();
     traceState("tick", 0);
     glutPostRedisplay();

@@ -2,8 +2,9 @@
 // per press. The display's detectable auto-repeat and the keys it groups.
 #include <gtest/gtest.h>
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
+#include "app/key_focus.h"
 #include "app/key_repeat.h"
 #include "app/keyboard.h"
 #include "gl_context.h"
@@ -93,6 +94,24 @@ TEST(GlKeyboardTest, TheDisplayGrantsDetectableRepeatAndGroupsEachKeysCharacters
     EXPECT_TRUE(onSameKey(GLUT_KEY_LEFT, GLUT_KEY_LEFT));
     EXPECT_TRUE(onSameKey(GLUT_KEY_F1, GLUT_KEY_F1));
     EXPECT_FALSE(onSameKey(GLUT_KEY_F1, GLUT_KEY_LEFT));
+    // The window's events are followed on a connection of the program's own, and each key
+    // code's entries are known: the arrow on its own, the modifiers the toolkit reports.
+    EXPECT_EQ(keyFocus.watching, 1);
+    const auto codesGiving = [](int entry) {
+        int codes = 0;
+        for (int k = 0; k < keyCodeCount; ++k) {
+            codes += keyGives(k, entry) ? 1 : 0;
+        }
+        return codes;
+    };
+    EXPECT_GE(codesGiving(GLUT_KEY_LEFT), 1);
+    EXPECT_GE(codesGiving(keyPressEntry('C')), 1);
+    EXPECT_GE(codesGiving(GLUT_KEY_SHIFT_L), 1);
+    for (int k = 0; k < keyCodeCount; ++k) {
+        if (keyGives(k, GLUT_KEY_LEFT)) {
+            EXPECT_FALSE(keyGives(k, keyPressEntry('C'))) << "key code " << k;
+        }
+    }
     keyPresses = KeyPresses{};
 }
 
