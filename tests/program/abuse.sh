@@ -18,13 +18,14 @@ TAPS=(space 0 1 2 3 4 5 6 7 8 9 w q e r F1)
 HOLDS=(Left Right Up Down c s x z C S X Z)
 declare -A held=()
 # mouse_gesture: from a random point of the window, a left or right drag that may end outside
-# it, a few wheel steps either way, or a click.
+# it (on the screen, in root coordinates), a few wheel steps either way, or a click.
+eval "$(xdotool getwindowgeometry --shell "$win")"
 mouse_gesture() {
     xdotool mousemove --window "$win" $((RANDOM % 600)) $((RANDOM % 400))
     local button=$((RANDOM % 2 ? 1 : 3))
     case $((RANDOM % 3)) in
-    0) xdotool mousedown $button mousemove --window "$win" $((RANDOM % 900 - 150)) \
-        $((RANDOM % 700 - 150)) mouseup $button ;;
+    0) xdotool mousedown $button mousemove $((X + RANDOM % 800 - 100)) \
+        $((Y + RANDOM % 600 - 100)) mouseup $button ;;
     1) xdotool click --repeat $((RANDOM % 8 + 1)) --delay 10 $((4 + RANDOM % 2)) ;;
     2) xdotool click 1 ;;
     esac
