@@ -12,7 +12,7 @@
 #include "sim/water.h"
 #include "world/world.h"
 
-MouseState mouseState = {0, 0, 0, 0, 0, 0, 0, -1, -1, 0};
+MouseState mouseState;
 
 namespace {
 

@@ -7,16 +7,16 @@
 // What the buttons are doing. Plain data, so that a test can reset it (mouseState =
 // MouseState{}).
 struct MouseState {
-    int32_t leftDown;     // 1 from a left press to its release; mouseButton
-    int32_t rightDown;    // 1 from a right press to its release; mouseButton
-    int32_t dragging;     // 1 once the left press has moved beyond clickSlop; mouseDrag
-    int32_t pressX;       // window pixels, origin top left: where the left button went down
-    int32_t pressY;       //
-    int32_t lastX;        // window pixels: the pointer as far as drags have been applied
-    int32_t lastY;        //
-    int32_t rippleRow;    // the water cell of the last click that raised a ripple, -1 before
-    int32_t rippleColumn; //
-    int32_t ripples;      // clicks that raised a ripple
+    int32_t leftDown;          // 1 from a left press to its release; mouseButton
+    int32_t rightDown;         // 1 from a right press to its release; mouseButton
+    int32_t dragging;          // 1 once the left press has moved beyond clickSlop; mouseDrag
+    int32_t pressX;            // window pixels, origin top left: where the left button went down
+    int32_t pressY;            // as pressX, down the window
+    int32_t lastX;             // window pixels: the pointer as far as drags have been applied
+    int32_t lastY;             // as lastX, down the window
+    int32_t rippleRow = -1;    // the water cell of the last click that raised a ripple, -1
+    int32_t rippleColumn = -1; // before the first
+    int32_t ripples;           // clicks that raised a ripple
 };
 
 extern MouseState mouseState;

@@ -45,7 +45,7 @@ class FreeCameraTest : public ::testing::Test {
         b.turnRate = 2.0f;
         w.frameCount = 123;
         freeCamera = FreeCamera{};
-        mouseState = MouseState{0, 0, 0, 0, 0, 0, 0, -1, -1, 0};
+        mouseState = MouseState{};
     }
 };
 
