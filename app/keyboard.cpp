@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "app/state_trace.h"
 #include "gen/world_build.h"
+#include "render/free_camera.h"
 #include "sim/shells.h"
 #include "world/world.h"
 
@@ -93,6 +94,13 @@ void actOnKeyDown(unsigned char key) {
     case '8':
     case '9':
         w.cameraMode = key - '1';
+        leaveFreeCamera();
+        break;
+    case '0':
+        // The free camera takes over the view on screen; the key keeps its flag like any key
+        // that the tick does not read.
+        enterFreeCamera(w);
+        w.keyState[heldKeyEntry(key)] = 1;
         break;
     case 'W':
     case 'w':

@@ -15,6 +15,7 @@
 #include "app/display.h"
 #include "app/key_repeat.h"
 #include "app/keyboard.h"
+#include "app/mouse.h"
 #include "app/state_trace.h"
 #include "app/window_identity.h"
 #include "app/x_display.h"
@@ -110,6 +111,8 @@ int runProgram(int argc, char** argv) {
     glutSpecialUpFunc(onSpecialUp);
     glutKeyboardFunc(onKeyDown);
     glutKeyboardUpFunc(onKeyUp);
+    glutMouseFunc(onMouseButton);
+    glutMotionFunc(onMouseDrag);
     // A held key must give one press and one release. Where the server sends repeats as presses
     // alone, the keyboard callbacks ignore them and the toolkit's filter stays off: it judges a
     // release by the keys down when it is handled, which can be a frame later, and so lets a

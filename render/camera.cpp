@@ -5,12 +5,13 @@
 #include <GL/glu.h>
 
 #include "render/camera_placement.h"
+#include "render/free_camera.h"
 #include "world/variant.h"
 #include "world/world.h"
 
 void setCamera() {
     const World& w = world;
-    const CameraView v = computeCameraView(w);
+    const CameraView v = activeCameraView(w);
 
     glFogi(GL_FOG_MODE, GL_LINEAR);
     glFogfv(GL_FOG_COLOR, fogAbove);

@@ -126,6 +126,19 @@ void computeWaterNormals() {
     }
 }
 
+void rippleWater(int row, int column) {
+    World& w = world;
+    const int last = w.waterSize - 2;
+    if (row < 1 || row > last || column < 1 || column > last) {
+        return;
+    }
+    // The splash of stepShells with |vy| 1 and the shells' radius 0.08.
+    const float strength = 1.0f * 0.08f;
+    WaterCell& cell = w.waterGrid[row][column];
+    cell.velocity += strength * 20.0f;
+    cell.height += strength * 60.0f;
+}
+
 const WaterCell* waterCellUnder(const World& w, float x, float z, int lowest) {
     const float low = float(lowest);
     const float high = float(w.waterSize);

@@ -8,6 +8,7 @@
 
 #include "math/vec3.h"
 #include "random_draws.h"
+#include "sim/shells.h"
 #include "sim/water.h"
 #include "world/world.h"
 
@@ -243,6 +244,61 @@ TEST_F(WaterTest, NormalAtTheLastRowUsesTheZeroNeighbourPastIt) {
     EXPECT_EQ(cell(n() - 1, 30).normal.x, third);
     EXPECT_EQ(cell(n() - 1, 30).normal.y, third);
     EXPECT_EQ(cell(n() - 1, 30).normal.z, third);
+}
+
+TEST_F(WaterTest, RippleIsTheSplashOfAShellFallingAtOneHeightUnitPerTickAndDrawsNothing) {
+    // A shell 0.5 above the calm surface at cell (50, 60), falling at 1 after this tick's gravity.
+    world.boatCount = 0;
+    fireShell(50.5f, 1.47f, 60.5f, 0.0f, -0.97f, 0.0f, 0);
+    stepShells();
+    const WaterCell splash = cell(50, 60);
+    ASSERT_GT(splash.height, 0.0f);
+
+    resetWorld();
+    std::srand(77);
+    rippleWater(50, 60);
+    const int next = std::rand();
+    EXPECT_EQ(next, valueAfterDraws(77, 0)) << "the ripple drew a number";
+    EXPECT_NEAR(cell(50, 60).height, splash.height, 1e-5f);
+    EXPECT_NEAR(cell(50, 60).velocity, splash.velocity, 1e-5f);
+    EXPECT_FLOAT_EQ(cell(50, 60).height, 4.8f);
+    EXPECT_FLOAT_EQ(cell(50, 60).velocity, 1.6f);
+
+    // It adds to what is there, like a splash.
+    rippleWater(50, 60);
+    EXPECT_FLOAT_EQ(cell(50, 60).height, 9.6f);
+}
+
+TEST_F(WaterTest, NextStepCarriesARippleToTheFourNeighbours) {
+    // The same restless grid (no draws) stepped with and without a ripple at (50, 60): each
+    // neighbour couples to the raised height, old or new, 4.8 or more above its own.
+    makeRestless();
+    stepWater();
+    const WaterCell still[4] = {cell(49, 60), cell(51, 60), cell(50, 59), cell(50, 61)};
+    resetWorld();
+    makeRestless();
+    rippleWater(50, 60);
+    stepWater();
+    const WaterCell moved[4] = {cell(49, 60), cell(51, 60), cell(50, 59), cell(50, 61)};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_GT(moved[k].velocity - still[k].velocity, 4.8f / 50.0f * 0.98f * 0.99f) << k;
+    }
+    EXPECT_EQ(cell(40, 60).velocity, still[0].velocity) << "far cells are untouched";
+}
+
+TEST_F(WaterTest, RippleOutsideTheMovingCellsChangesNothing) {
+    const int cells[][2] = {{0, 50}, {50, 0}, {149, 50}, {50, 149}, {-1, 50}, {50, 300}};
+    for (const auto& c : cells) {
+        rippleWater(c[0], c[1]);
+    }
+    const WaterCell zero{};
+    for (int r = 0; r < gridCapacity; ++r) {
+        for (int c = 0; c < gridCapacity; ++c) {
+            ASSERT_EQ(std::memcmp(&world.waterGrid[r][c], &zero, sizeof zero), 0) << r << "," << c;
+        }
+    }
+    rippleWater(1, 148);
+    EXPECT_FLOAT_EQ(cell(1, 148).height, 4.8f);
 }
 
 } // namespace

@@ -2,13 +2,18 @@
 # Regenerates the pictures in docs/ from the real programs: runs them on a virtual display,
 # drives them with keys as a user would and takes screenshots, and makes the animated tour from
 # frames taken at a steady rate. Builds nothing: run it after `cmake --build --preset default`
-# (or name another build folder). --tour makes the tour alone.
-#   tools/gallery.sh [--tour] [BUILD-FOLDER]
+# (or name another build folder). --tour makes the tour alone, --free-camera the free camera's
+# still alone.
+#   tools/gallery.sh [--tour | --free-camera] [BUILD-FOLDER]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 tour_only=0
+free_camera_only=0
 if [[ ${1:-} == --tour ]]; then
     tour_only=1
+    shift
+elif [[ ${1:-} == --free-camera ]]; then
+    free_camera_only=1
     shift
 fi
 source "$repo/tools/packages.sh"
@@ -99,6 +104,26 @@ make_tour() {
     mv "$TMP/tour.gif" "$docs/tour.gif"
     echo "tour: $colours colours, $(du -h "$docs/tour.gif" | cut -f1)"
 }
+# The free camera: taken over from the view from above boat 0, moved away nine wheel steps
+# (about 44 units) and dragged 60 pixels right and 125 up, so that it looks over the whole sea
+# toward the sun from 19 degrees up.
+make_free_camera_still() {
+    echo "The free camera over the whole sea"
+    open_program selvane
+    picture 9 -- "$TMP/from-above.png"
+    key 0
+    xdotool mousemove --window "$win" 300 200 click --repeat 9 --delay 30 5
+    xdotool mousedown 1 mousemove --window "$win" 360 75 mouseup 1
+    picture -- "$TMP/free-camera.png"
+    close_program selvane
+    small "$TMP/free-camera.png" "$docs/free-camera.png"
+}
+if ((free_camera_only)); then
+    make_free_camera_still
+    echo "Still written to $docs/free-camera.png"
+    exit 0
+fi
+
 make_tour
 if ((tour_only)); then
     echo "Tour written to $docs/tour.gif"
@@ -140,6 +165,8 @@ picture q -- "$TMP/motorboat.png"
 small "$TMP/sailboat.png" "$docs/sailboat.png"
 small "$TMP/motorboat.png" "$docs/motorboat.png"
 close_program selvane
+
+make_free_camera_still
 
 echo "The same view in the three programs"
 for program in selvane selvane-overcast selvane-altsky; do

@@ -1,5 +1,5 @@
-# A real run under abuse: a seeded random stream of every key for a bounded time
-# (SELVANE_ABUSE_SECONDS, default 60; SELVANE_ABUSE_SEED picks the stream). The program must
+# A real run under abuse: a seeded random stream of every key and mouse gesture for a bounded
+# time (SELVANE_ABUSE_SECONDS, default 60; SELVANE_ABUSE_SEED picks the stream). The program must
 # stay alive, keep drawing, keep its memory flat, and still end with status 1 on Esc.
 source "$(dirname "$0")/lib.sh"
 seconds=${SELVANE_ABUSE_SECONDS:-60}
@@ -14,14 +14,29 @@ wait_drawn "$win" "$TMP/first.png"
 focus "$win"
 pid=$(program_pid main)
 
-TAPS=(space 1 2 3 4 5 6 7 8 9 w q e r F1)
+TAPS=(space 0 1 2 3 4 5 6 7 8 9 w q e r F1)
 HOLDS=(Left Right Up Down c s x z C S X Z)
 declare -A held=()
+# mouse_gesture: from a random point of the window, a left or right drag that may end outside
+# it (on the screen, in root coordinates), a few wheel steps either way, or a click.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+mouse_gesture() {
+    xdotool mousemove --window "$win" $((RANDOM % 600)) $((RANDOM % 400))
+    local button=$((RANDOM % 2 ? 1 : 3))
+    case $((RANDOM % 3)) in
+    0) xdotool mousedown $button mousemove $((X + RANDOM % 800 - 100)) \
+        $((Y + RANDOM % 600 - 100)) mouseup $button ;;
+    1) xdotool click --repeat $((RANDOM % 8 + 1)) --delay 10 $((4 + RANDOM % 2)) ;;
+    2) xdotool click 1 ;;
+    esac
+}
 presses=0 rebuilds=0
 early="" start=$SECONDS
 note "sending keys for $seconds s (stream $stream)"
 while ((SECONDS - start < seconds)); do
-    if ((RANDOM % 3 == 0)); then
+    if ((RANDOM % 6 == 0)); then
+        mouse_gesture
+    elif ((RANDOM % 3 == 0)); then
         k=${HOLDS[RANDOM % ${#HOLDS[@]}]}
         if [[ -n "${held[$k]:-}" ]]; then
             xdotool keyup "$k"
@@ -62,4 +77,4 @@ key Escape
 wait_exit main 20
 check_no_crash main
 [[ "$(exit_status main)" == 1 ]] || fail "Esc gave status $(exit_status main)"
-echo "abuse: survived $seconds s of keys"
+echo "abuse: survived $seconds s of keys and mouse gestures"
