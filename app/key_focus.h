@@ -33,7 +33,7 @@ struct PendingKeyStep {
 constexpr int pendingStepLimit = 256;
 
 struct KeyFocus {
-    // 1 while the window's events are followed here; start-up (watchKeyFocus).
+    // 1 while the window's events are followed here; start-up (useDetectableKeyRepeat).
     int32_t watching;
     // Per key code: 0 up, 1 pressed in the window, 2 down when the focus came (pressed
     // elsewhere: it does not act until it is let go and pressed again); followKeyFocusEvent.
