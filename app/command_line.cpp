@@ -258,6 +258,8 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "  SELVANE_SEED=N      seed every world build with the whole number N\n"
             "                      (0 to 4294967295), not the clock\n"
             "  DISPLAY             the X display, unless -display is given\n"
+            "  SELVANE_TRACE=1     print the state on standard error after every key or\n"
+            "                      mouse event and every tick\n"
             "\n"
             "X options:\n"
             "  -geometry WxH+X+Y   window size and position (default 600x400+100+100); any\n"
