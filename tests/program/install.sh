@@ -31,7 +31,8 @@ note "--help, -h and --version answer without a display"
 mkdir -p "$TMP/empty"
 empty=$(cd "$TMP/empty" && pwd -P)
 for option in --help -h --version; do
-    (cd "$empty" && with_user_locale env -u DISPLAY "$PREFIX/bin/selvane" "$option" >"$TMP/info.out" 2>"$TMP/info.err") ||
+    (cd "$empty" && with_user_locale env -u DISPLAY "$PREFIX/bin/selvane" "$option" \
+        >"$TMP/info.out" 2>"$TMP/info.err") ||
         fail "selvane $option: status $?"
     [[ ! -s "$TMP/info.err" ]] || fail "selvane $option wrote on standard error: $(cat "$TMP/info.err")"
     if [[ $option == --version ]]; then
@@ -102,7 +103,8 @@ want="selvane: cannot open \"dno2.bmp\": No such file or directory (looked in th
 [[ "$(program_err missing)" == "$want" ]] || fail "standard error '$(program_err missing)', not '$want'"
 
 note "the Debian package"
-command -v dpkg-shlibdeps >/dev/null || fail "dpkg-shlibdeps is missing (dpkg-dev, which the test command installs)"
+command -v dpkg-shlibdeps >/dev/null ||
+    fail "dpkg-shlibdeps is missing (dpkg-dev, which the test command installs)"
 (cd "$BUILD" && cpack -G DEB -B "$TMP/package") >"$TMP/cpack.log" 2>&1 || fail "cpack: $(cat "$TMP/cpack.log")"
 deb=$(echo "$TMP"/package/selvane_*_*.deb)
 [[ -f $deb ]] || fail "no selvane_<version>_<arch>.deb: $(ls "$TMP/package")"
