@@ -54,7 +54,11 @@ stop_processes_in() {
         pids=$(processes_in "$1")
         [[ -z $pids ]] && return 0
         # shellcheck disable=SC2086
-        if ((attempt < 5)); then kill $pids 2>/dev/null || true; else kill -KILL $pids 2>/dev/null || true; fi
+        if ((attempt < 5)); then
+            kill $pids 2>/dev/null || true
+        else
+            kill -KILL $pids 2>/dev/null || true
+        fi
         sleep 0.5
     done
     [[ -z "$(processes_in "$1")" ]]
@@ -80,7 +84,10 @@ finish() {
     fi
     for root in $(roots); do
         [[ -d $root ]] || continue
-        stop_processes_in "$root" || { echo "error: processes still running in $root" >&2; status=1; }
+        if ! stop_processes_in "$root"; then
+            echo "error: processes still running in $root" >&2
+            status=1
+        fi
         unmount_root "$root"
         if [[ -n "$(mounted_under "$root")" ]]; then
             echo "error: still mounted: $(mounted_under "$root" | tr '\n' ' ')" >&2
@@ -150,7 +157,9 @@ load() { cut -d ' ' -f 1 /proc/loadavg; }
 step() {
     local release=$1 name=$2 heavy=$3 limit=$4
     shift 4
-    local log="$work/logs/$release-$(printf '%02d' "$(wc -l <"$work/$release.results")")-${name//[^A-Za-z0-9]/-}.log"
+    local number log
+    number=$(printf '%02d' "$(wc -l <"$work/$release.results")")
+    log="$work/logs/$release-$number-${name//[^A-Za-z0-9]/-}.log"
     local status=0
     exec 8>>"$work/heavy.lock"
     ((heavy)) && flock 8

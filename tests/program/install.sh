@@ -79,7 +79,8 @@ note "--help, -h and --version answer without a display"
 mkdir -p "$TMP/empty"
 empty=$(cd "$TMP/empty" && pwd -P)
 for option in --help -h --version; do
-    (cd "$empty" && with_user_locale env -u DISPLAY "$PREFIX/bin/selvane" "$option" >"$TMP/info.out" 2>"$TMP/info.err") ||
+    (cd "$empty" && with_user_locale env -u DISPLAY "$PREFIX/bin/selvane" "$option" \
+        >"$TMP/info.out" 2>"$TMP/info.err") ||
         fail "selvane $option: status $?"
     [[ ! -s "$TMP/info.err" ]] || fail "selvane $option wrote on standard error: $(cat "$TMP/info.err")"
     if [[ $option == --version ]]; then

@@ -5,7 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 # The runner below needs the whole standard library (resource, for os.wait4): python3, which
 # the test command installs before the tests start.
-/usr/bin/python3 -c 'import resource' 2>/dev/null || fail "python3 with its resource module is missing"
+/usr/bin/python3 -c 'import resource' 2>/dev/null ||
+    fail "python3 with its resource module is missing"
 start_display
 
 # run_measured TAG FOLDER: runs selvane in the folder as a user would start it there and waits
