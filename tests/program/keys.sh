@@ -55,7 +55,10 @@ for k in 1 2 3 4 5 6 7 8 9; do
 done
 
 note "W shows the normals overlay and W again hides it"
-wait_frames "$win" 1
+# Camera 1, under water, shows no green land: the last camera of the loop (9, from above) may,
+# depending on the world the clock seeds.
+key 1
+wait_frames "$win" 2
 shot "$win" "$TMP/plain.png"
 view_after w "$TMP/normals.png"
 view_after w "$TMP/hidden.png"
