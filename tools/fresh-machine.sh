@@ -233,17 +233,23 @@ install_package() {
         dpkg -L selvane >/root/selvane.files'
 }
 
-# The three installed programs started from a folder of their own, as a user starts them from
-# a menu or a terminal; each must show a picture that is not blank within a minute. The tools
-# for the display are installed only now, after the package's own dependencies.
+# The three installed programs started by an ordinary user from a folder of their own, with
+# the PATH a login gives (the games folder is on it; root's has none), as a user starts them
+# from a menu or a terminal; each must show a picture that is not blank within a minute. The
+# tools for the display are installed only now, after the package's own dependencies.
 draw_installed() {
     local release=$1 install=$work/$1-install
-    cat >"$install/root/draw.sh" <<'EOF'
+    in_root "$install" 'export DEBIAN_FRONTEND=noninteractive
+        set -e
+        apt-get install -y --no-install-recommends xvfb xdotool x11-apps imagemagick >/root/display-tools.log
+        id player >/dev/null 2>&1 || useradd --create-home --shell /bin/bash player
+        # As a desktop machine has it: the X sockets' folder, open to every user.
+        mkdir -p -m 1777 /tmp/.X11-unix'
+    cat >"$install/home/player/draw.sh" <<'EOF'
 set -euo pipefail
-export DEBIAN_FRONTEND=noninteractive LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-apt-get install -y --no-install-recommends xvfb xdotool x11-apps imagemagick >/root/display-tools.log
-mkdir -p /root/elsewhere /root/shots
-cd /root/elsewhere
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+mkdir -p ~/elsewhere ~/shots
+cd ~/elsewhere
 Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>display >xvfb.log 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
@@ -257,8 +263,8 @@ for program in selvane selvane-overcast selvane-altsky; do
         kill -0 "$pid" 2>/dev/null || { echo "$program ended early: $(cat "$program.err")"; exit 1; }
         [[ -n $window ]] || window=$(xdotool search --name "^$program\$" 2>/dev/null | head -n 1) || true
         if [[ -n $window ]] && xwd -id "$window" -silent 2>/dev/null |
-            convert xwd:- -alpha off png:"/root/shots/$program.png" 2>/dev/null; then
-            colours=$(convert "/root/shots/$program.png" -format '%k' info:)
+            convert xwd:- -alpha off png:"$HOME/shots/$program.png" 2>/dev/null; then
+            colours=$(convert "$HOME/shots/$program.png" -format '%k' info:)
             ((colours > 50)) && break
         fi
         sleep 0.1
@@ -269,9 +275,9 @@ for program in selvane selvane-overcast selvane-altsky; do
     ((colours > 50)) || { echo "$program showed no picture"; exit 1; }
 done
 EOF
-    in_root "$install" 'bash /root/draw.sh'
+    in_root "$install" 'runuser --login player --command "bash ~/draw.sh"'
     mkdir -p "$work/shots/$release"
-    cp "$install"/root/shots/*.png "$work/shots/$release/" 2>/dev/null || true
+    cp "$install"/home/player/shots/*.png "$work/shots/$release/" 2>/dev/null || true
     stop_processes_in "$install"
 }
 

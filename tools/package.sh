@@ -29,7 +29,7 @@ mkdir -p build
 deb=build/${made#build-deb/}
 cp "$made" "$deb"
 if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning "$deb"
+    run_lintian --fail-on error,warning "$deb"
 fi
 echo
 echo "Made $deb. Install it with: sudo apt-get install ./$deb"

@@ -74,3 +74,15 @@ start_xvfb() {
     export DISPLAY=":$(head -n 1 "$number_file")"
     rm -f "$number_file"
 }
+
+# run_lintian OPTION... PACKAGE: lintian as the package script and the package test run it. A
+# lintian that passes on AppStream's verdict (Debian 13's) would fail the software-centre entry
+# for its missing homepage alone (the project has no web site); the suite checks that entry with
+# AppStream itself, accepting that warning only, so that verdict is left out here.
+run_lintian() {
+    local options=()
+    if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+        options=(--suppress-tags appstream-metadata-validation-failed)
+    fi
+    lintian "${options[@]}" "$@"
+}

@@ -5,8 +5,9 @@
 # holds share/); fails on any complaint of desktop-file-validate, of appstreamcli validate
 # --pedantic apart from its note that the id's domain is not a known one (the project has none:
 # its id is built on the reserved .example name) and, from AppStream 1.0 on, that developer_name
-# has a successor (which the AppStream of Debian 12 does not know yet), and of mandoc -Tlint
-# apart from style notes;
+# has a successor (which the AppStream of Debian 12 does not know yet) and that there is no
+# homepage (the project has no web site to point at), and of mandoc -Tlint apart from style
+# notes;
 # the catalog appstreamcli compose makes from the tree has the component, its launcher and its
 # icon.
 check_metadata() {
@@ -20,9 +21,15 @@ check_metadata() {
     done
 
     local metainfo=$share/metainfo/$id.metainfo.xml
-    appstreamcli validate --pedantic --no-net --no-color "$metainfo" >"$out/validate.log" 2>&1 ||
+    # AppStream 1.0 fails the validation on the missing homepage alone: a failure counts only
+    # with that warning, and any tag but the expected ones fails.
+    local validated=0
+    appstreamcli validate --pedantic --no-net --no-color "$metainfo" >"$out/validate.log" 2>&1 || validated=$?
+    ((validated == 0)) || grep -qx "W: $id:~: url-homepage-missing" "$out/validate.log" ||
         fail "appstreamcli validate: $(cat "$out/validate.log")"
-    grep -E '^[EWIP]:' "$out/validate.log" | grep -vE "^I: $id:[0-9]+: (cid-maybe-not-rdns $id|developer-name-tag-deprecated)" &&
+    grep -E '^[EWIP]:' "$out/validate.log" |
+        grep -vE "^I: $id:[0-9]+: (cid-maybe-not-rdns $id|developer-name-tag-deprecated)\$" |
+        grep -vE "^(W: $id:~: url-homepage-missing|I: $id:~: developer-info-missing)\$" &&
         fail "appstreamcli validate --pedantic: $(cat "$out/validate.log")"
 
     rm -rf "$out/catalog"

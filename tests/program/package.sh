@@ -90,7 +90,9 @@ for library in libglut libglu libopengl0; do
 done
 
 note "lintian, with every check, tag and experimental tag, has nothing to say"
-lintian --pedantic -I -E --display-experimental "$deb" >"$TMP/lintian.log" 2>&1 ||
+# (but for AppStream's verdict on the software-centre entry where lintian passes it on: see
+# run_lintian; check_metadata below takes it from AppStream itself).
+run_lintian --pedantic -I -E --display-experimental "$deb" >"$TMP/lintian.log" 2>&1 ||
     fail "lintian: $(cat "$TMP/lintian.log")"
 ! grep -E '^[A-Z]: ' "$TMP/lintian.log" || fail "lintian's tags are above"
 
