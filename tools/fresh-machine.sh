@@ -243,7 +243,7 @@ draw_installed() {
         set -e
         apt-get install -y --no-install-recommends xvfb xdotool x11-apps imagemagick >/root/display-tools.log
         id player >/dev/null 2>&1 || useradd --create-home --shell /bin/bash player
-        # As a desktop machine has it: the X sockets' folder, open to every user.
+        # As a desktop machine has it: the folder of the X sockets, open to every user.
         mkdir -p -m 1777 /tmp/.X11-unix'
     cat >"$install/home/player/draw.sh" <<'EOF'
 set -euo pipefail

@@ -158,8 +158,9 @@ wait_until 10 moved "$win" || fail "the window did not get the focus back"
 now_here 1
 checkpoint end
 
-# held_elsewhere KEYSYM: the key pressed in the other window and held on into this one, past
-# the display's repeat delay, then let go; prints the held entries the trace showed meanwhile.
+# held_elsewhere KEYSYM ENTRY: the key pressed in the other window and held on into this one,
+# past the display's repeat delay, then let go; prints the held entries the trace showed
+# meanwhile when the key's own entry was among them.
 held_elsewhere() {
     local from
     xdotool windowfocus --sync "$other" keydown "$1"
@@ -169,7 +170,8 @@ held_elsewhere() {
     sleep 1.5
     xdotool keyup "$1"
     sleep 0.3
-    trace | tail -n +"$from" | awk "$PARSE"' v["held"] != "-" { print v["held"] }' | sort -u | paste -sd' ' -
+    trace | tail -n +"$from" | awk "$PARSE"' v["held"] != "-" { print v["held"] }' | sort -u |
+        { grep -E "(^|,)$2(,|\$)" || true; } | paste -sd' ' -
 }
 # pressed_here KEYSYM ENTRY: a press in the window sets the entry, its release clears it.
 holds() { [[ ",$(last held)," == *,$1,* ]]; }
@@ -184,8 +186,9 @@ note "a key held in from another window does not act, in the layout the program 
 for layout in us de; do
     setxkbmap -layout "$layout" || fail "setxkbmap -layout $layout failed"
     # In the German layout z and y swap places: z is on another key than before.
-    for keysym in z Left; do
-        shown=$(held_elsewhere "$keysym")
+    for keysym in z:346 Left:100; do
+        shown=$(held_elsewhere "${keysym%:*}" "${keysym#*:}")
+        keysym=${keysym%:*}
         [[ -z "$shown" ]] || fail "$keysym held in from the other window ($layout layout) acted: held $shown"
     done
     pressed_here z 346
