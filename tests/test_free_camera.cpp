@@ -7,6 +7,7 @@
 
 #include "app/keyboard.h"
 #include "app/mouse.h"
+#include "gen/world_build.h"
 #include "render/free_camera.h"
 #include "world/world.h"
 
@@ -29,9 +30,8 @@ class FreeCameraTest : public ::testing::Test {
   protected:
     void SetUp() override {
         resetWorld();
+        computeHalfExtents();
         World& w = world;
-        w.halfWaterX = w.halfWaterZ = float(w.waterSize) * 0.5f * w.waterSpacing;
-        w.halfTerrainX = w.halfTerrainZ = float(w.terrainSize) * 0.5f * w.terrainSpacing;
         for (int i = 0; i < w.terrainSize; ++i) {
             for (int j = 0; j < w.terrainSize; ++j) {
                 w.terrainGrid[i][j].height = -3.0f;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "gen/world_build.h"
 #include "render/pointer_pick.h"
 #include "world/world.h"
 
@@ -26,9 +27,8 @@ class PointerPickTest : public ::testing::Test {
   protected:
     void SetUp() override {
         resetWorld();
+        computeHalfExtents();
         World& w = world;
-        w.halfWaterX = w.halfWaterZ = float(w.waterSize) * 0.5f * w.waterSpacing;
-        w.halfTerrainX = w.halfTerrainZ = float(w.terrainSize) * 0.5f * w.terrainSpacing;
         // A flat seabed with one square island, 2 high, over world x 10 .. 14, z -2 .. 2.
         for (int i = 0; i < w.terrainSize; ++i) {
             for (int j = 0; j < w.terrainSize; ++j) {

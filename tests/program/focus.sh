@@ -22,9 +22,6 @@ remember $!
 other=$(find_window xlogo)
 xdotool windowsize --sync "$win" 2800 1900 || fail "cannot resize the window"
 
-trace() { grep '^selvane: trace ' "$TMP/main.err" || true; }
-PARSE='{ delete v; for (i = 3; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } }'
-last() { trace | tail -n 1 | awk "$PARSE"' { print v["'"$1"'"] }'; }
 # The number of times the overlay was switched, over the whole trace.
 toggles() { trace | awk "$PARSE"' NR > 1 && v["normals"] != was { n++ } { was = v["normals"] } END { print n + 0 }'; }
 

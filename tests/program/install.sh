@@ -36,7 +36,6 @@ install_into "$TMP/prefix"
 # Moved after the install: the programs find their images from where they are now.
 mv "$TMP/prefix" "$TMP/moved"
 PREFIX=$(cd "$TMP/moved" && pwd -P)
-PROGRAMS=(selvane selvane-overcast selvane-altsky)
 
 note "every file is where the default layout puts it, and nothing else is installed"
 expected=(bin/selvane bin/selvane-overcast bin/selvane-altsky "${IMAGES[@]/#/share/selvane/}"
@@ -95,22 +94,7 @@ done
 start_display
 
 note "each installed program opens and draws from an empty folder; Esc gives status 1"
-# Side by side, so that no window hides another's picture.
-declare -A place=([selvane]=+0+0 [selvane-overcast]=+640+0 [selvane-altsky]=+0+500)
-for program in "${PROGRAMS[@]}"; do
-    start_program "$program" "$empty" "$PREFIX/bin/$program" "$program" -geometry "${place[$program]}"
-done
-for program in "${PROGRAMS[@]}"; do
-    win=$(find_window "$program")
-    wait_drawn "$win" "$TMP/$program.png"
-    focus "$win"
-    key Escape
-    wait_exit "$program" 20
-    check_no_crash "$program"
-    [[ "$(exit_status "$program")" == 1 ]] || fail "$program: Esc gave status $(exit_status "$program"): $(program_err "$program")"
-    [[ -z "$(program_out "$program")$(program_err "$program")" ]] ||
-        fail "$program printed: '$(program_out "$program")' '$(program_err "$program")'"
-done
+check_programs_draw "$PREFIX/bin" "$empty"
 
 note "an image in the working folder is used; a bad one is refused, not replaced"
 # An 8-bit sky dome loads black and says which file it read: the working folder's.

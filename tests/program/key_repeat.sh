@@ -19,13 +19,6 @@ win=$(find_window selvane)
 wait_drawn "$win" "$TMP/start.png"
 focus "$win"
 
-# The trace lines so far, and their number.
-trace() { grep '^selvane: trace ' "$TMP/main.err" || true; }
-trace_count() { trace | wc -l; }
-# The awk code that reads a trace line into v[name] and names its event ev ("up:32").
-PARSE='{ delete v; for (i = 3; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } ev = v["event"] }'
-# last FIELD: the field in the last trace line.
-last() { trace | tail -n 1 | awk "$PARSE"' { print v["'"$1"'"] }'; }
 # ticks_after N: waits until the trace has reached tick N.
 ticks_after() {
     reached() {

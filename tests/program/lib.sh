@@ -74,6 +74,14 @@ fail() {
 }
 note() { echo "-- $*"; }
 
+# The opt-in trace (SELVANE_TRACE=1) of the program started as main: trace prints its lines so
+# far, trace_count their number; PARSE is the awk code that reads a line into v[field] and names
+# its event ev ("up:32"); last FIELD prints the field in the last line.
+trace() { grep '^selvane: trace ' "$TMP/main.err" || true; }
+trace_count() { trace | wc -l; }
+PARSE='{ delete v; for (i = 3; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } ev = v["event"] }'
+last() { trace | tail -n 1 | awk "$PARSE"' { print v["'"$1"'"] }'; }
+
 # now_us: the time in microseconds. $EPOCHREALTIME has six decimals after the locale's
 # decimal point, whichever character that is.
 now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
@@ -279,4 +287,27 @@ greens() { count_where "$1" 'g > r + 40 && g > b + 40'; }
 colour_count() {
     local c=($2)
     count_where "$1" "r - ${c[0]} <= 2 && ${c[0]} - r <= 2 && g - ${c[1]} <= 2 && ${c[1]} - g <= 2 && b - ${c[2]} <= 2 && ${c[2]} - b <= 2"
+}
+
+# check_programs_draw BIN FOLDER: the three programs in the folder BIN, started side by side
+# from FOLDER (so that no window hides another's picture), each draw a picture; Esc ends each
+# with status 1, and none prints anything.
+check_programs_draw() {
+    local bin=$1 folder=$2 program win
+    local -A place=([selvane]=+0+0 [selvane-overcast]=+640+0 [selvane-altsky]=+0+500)
+    for program in selvane selvane-overcast selvane-altsky; do
+        start_program "$program" "$folder" "$bin/$program" "$program" -geometry "${place[$program]}"
+    done
+    for program in selvane selvane-overcast selvane-altsky; do
+        win=$(find_window "$program")
+        wait_drawn "$win" "$TMP/$program.png"
+        focus "$win"
+        key Escape
+        wait_exit "$program" 20
+        check_no_crash "$program"
+        [[ "$(exit_status "$program")" == 1 ]] ||
+            fail "$program: Esc gave status $(exit_status "$program"): $(program_err "$program")"
+        [[ -z "$(program_out "$program")$(program_err "$program")" ]] ||
+            fail "$program printed: '$(program_out "$program")' '$(program_err "$program")'"
+    done
 }

@@ -13,11 +13,6 @@ win=$(find_window selvane)
 wait_drawn "$win" "$TMP/start.png"
 focus "$win"
 
-trace() { grep '^selvane: trace ' "$TMP/main.err" || true; }
-trace_count() { trace | wc -l; }
-PARSE='{ delete v; for (i = 3; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } ev = v["event"] }'
-# last FIELD: the field in the last trace line.
-last() { trace | tail -n 1 | awk "$PARSE"' { print v["'"$1"'"] }'; }
 # part FIELD K: the K-th comma-separated number of the field in the last trace line.
 part() { last "$1" | cut -d, -f"$2"; }
 # at EVENT FIELD: the field in the last trace line of that event, as the event left the World

@@ -125,19 +125,5 @@ games=$(cd "$root/usr/games" && pwd -P)
 grep -qF "$(cd "$root/usr/share/games/selvane" && pwd -P)" "$TMP/help.out" ||
     fail "--help does not name the unpacked data folder: $(cat "$TMP/help.out")"
 start_display
-declare -A place=([selvane]=+0+0 [selvane-overcast]=+640+0 [selvane-altsky]=+0+500)
-for program in selvane selvane-overcast selvane-altsky; do
-    start_program "$program" "$empty" "$games/$program" "$program" -geometry "${place[$program]}"
-done
-for program in selvane selvane-overcast selvane-altsky; do
-    win=$(find_window "$program")
-    wait_drawn "$win" "$TMP/$program.png"
-    focus "$win"
-    key Escape
-    wait_exit "$program" 20
-    check_no_crash "$program"
-    [[ "$(exit_status "$program")" == 1 ]] || fail "$program: Esc gave status $(exit_status "$program"): $(program_err "$program")"
-    [[ -z "$(program_out "$program")$(program_err "$program")" ]] ||
-        fail "$program printed: '$(program_out "$program")' '$(program_err "$program")'"
-done
+check_programs_draw "$games" "$empty"
 echo "package: all checks passed"
