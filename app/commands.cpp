@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/program.h"
+#include "app/glut_window.h"
 #include "gen/world_build.h"
 #include "render/free_camera.h"
 #include "sim/shells.h"
