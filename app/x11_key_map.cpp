@@ -76,20 +76,18 @@ int specialCode(KeySym symbol) {
     }
 }
 
-// The KeyPresses entry of one key code under one modifier state and layout group: the
-// character, translated as the toolkit translates it, or else the special code.
+// The press entry of one key code under one modifier state and layout group, or noEntry.
 int entryOf(Display* display, int keyCode, unsigned state) {
     XKeyEvent event{};
     event.type = KeyPress;
     event.display = display;
     event.keycode = unsigned(keyCode);
     event.state = state;
-    char text[8];
-    KeySym symbol = NoSymbol;
-    if (XLookupString(&event, text, sizeof text, &symbol, nullptr) > 0) {
-        return keyPressEntry(static_cast<unsigned char>(text[0]));
+    KeyInput key{};
+    if (!deliveredKey(event, key)) {
+        return noEntry;
     }
-    return specialCode(symbol);
+    return key.special ? key.code : keyPressEntry(static_cast<unsigned char>(key.code));
 }
 
 // The layout groups a key code has, at least one (a key without symbols has none).
@@ -103,6 +101,18 @@ int groupsOf(XkbDescPtr keyboard, int keyCode) {
 }
 
 } // namespace
+
+bool deliveredKey(XKeyEvent& event, KeyInput& key) {
+    char text[8];
+    KeySym symbol = NoSymbol;
+    if (XLookupString(&event, text, sizeof text, &symbol, nullptr) > 0) {
+        key = {false, static_cast<unsigned char>(text[0])};
+        return true;
+    }
+    const int code = specialCode(symbol);
+    key = {true, code};
+    return code != noEntry;
+}
 
 void learnKeyGives(Display* display) {
     forgetKeyGives();
