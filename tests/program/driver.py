@@ -49,7 +49,8 @@ of a key in the layout the display started with), `find_window(title=..., pid=..
 `geometry(win)`, `shot(win)` (a `Picture`),
 `wait_drawn(win)`, `wait_frames(win, n)`, `start_window_manager()`.
 
-Picture: `width`, `height`, `rgb`, `colours()`, `differing(other)`, `save(path)` (PNG).
+Picture: `width`, `height`, `rgb`, `colours()`, `differing(other)`, `save(path)` (PNG);
+`view_change(t, a, b)` how far apart two saved pictures are in layout.
 """
 
 import ctypes
@@ -399,6 +400,24 @@ def picture_from_xwd(data):
     rgb = bytearray(width * height * 3)
     rgb[0::3], rgb[1::3], rgb[2::3] = lane(red_mask), lane(green_mask), lane(blue_mask)
     return Picture(width, height, bytes(rgb))
+
+
+def view_change(test, a, b, size="12x8"):
+    """How far apart two pictures (PNG files) are in layout, as a root-mean-square error from 0 to
+    1000 of small copies (default 12 x 8 pixels): ripples and glints count for little, a new view
+    or an overlay for much."""
+    small = []
+    for i, path in enumerate((a, b)):
+        small.append(test.path("small-%d.png" % i))
+        subprocess.run(["convert", path, "-resize", size + "!", "png:" + small[-1]], check=True,
+                       env=dict(os.environ, LC_ALL="C"))
+    done = subprocess.run(["compare", "-metric", "RMSE", small[0], small[1], "null:"],
+                          env=dict(os.environ, LC_ALL="C"), stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT)
+    match = re.search(r"\(([0-9.e+-]+)\)", done.stdout.decode())
+    if not match:
+        fail("compare gave no figure: %s" % done.stdout.decode()[:300])
+    return int(float(match.group(1)) * 1000)
 
 
 class Display:
