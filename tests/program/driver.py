@@ -896,3 +896,24 @@ def run(body, usage="", arguments=0):
     finally:
         test.cleanup()
     sys.exit(status)
+
+
+def hold_display():
+    """`python3 driver.py hold-display`: holds a free display number (HeldNumber), prints it, and
+    keeps it until this process is stopped; for the shell tests."""
+    for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(signum, _stop)
+    held = HeldNumber()
+    try:
+        print(held.number, flush=True)
+        while True:
+            signal.pause()
+    finally:
+        held.release()
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] != ["hold-display"]:
+        print("usage: %s hold-display" % sys.argv[0], file=sys.stderr)
+        sys.exit(2)
+    hold_display()
