@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/input.h"
+#include "app/platform.h"
 #include "world/world.h"
 
 namespace {
@@ -358,6 +359,23 @@ TEST_F(KeyboardTest, WithoutDetectableRepeatEveryPressActs) {
         keyPressed({false, ' '});
     }
     EXPECT_EQ(shellsInFlight(), 3);
+}
+
+int fullScreenRequests = 0;
+
+TEST_F(RepeatedPressTest, F11AsksThePlatformForFullScreenOncePerPressAndKeepsItsFlag) {
+    const PlatformRequests before = platform;
+    fullScreenRequests = 0;
+    platform.toggleFullScreen = [] { ++fullScreenRequests; };
+    for (int press = 1; press <= 2; ++press) {
+        keyPressed({true, GLUT_KEY_F11});
+        keyPressed({true, GLUT_KEY_F11});
+        EXPECT_EQ(fullScreenRequests, press);
+        EXPECT_EQ(setEntries(), std::vector<int>{GLUT_KEY_F11});
+        keyReleased({true, GLUT_KEY_F11});
+        EXPECT_TRUE(setEntries().empty());
+    }
+    platform = before;
 }
 
 TEST(KeyboardDeathTest, EscEndsTheProgramWithStatusOne) {
