@@ -18,6 +18,9 @@
 // - a frame to show, after a redraw request or when the window system asks: drawFrame
 //   (app/frame_draw.h), then the frame is presented;
 // - the window closed: the platform ends the process with status 0.
+// Before the first event a platform has a GL context current, has initialised the toolkit (the
+// drawing uses its solid shapes, even where the toolkit opens no window) and has built the world
+// (buildWorld).
 #pragma once
 
 // The requests. Before a platform starts they do nothing (a test calling the key functions
