@@ -139,7 +139,8 @@ bool readEmbedOption(int argc, const char* const* argv, int& i, EmbedRequest& em
     unsigned long number = 0;
     if (name == "window-id") {
         // X gives resource ids of 29 bits; 0 is no window.
-        if (!readWholeNumber(value, true, 0x1fffffff, number) || number == 0) {
+        number = value.find(' ') == std::string::npos ? readWindowId(value) : 0;
+        if (number == 0) {
             problem = bad + "expected an X window id, in decimal or 0x hex (e.g. 0x3a00007)";
             return true;
         }
@@ -173,6 +174,17 @@ bool readEmbedOption(int argc, const char* const* argv, int& i, EmbedRequest& em
 }
 
 } // namespace
+
+unsigned long readWindowId(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    unsigned long id = 0;
+    if (first == std::string::npos ||
+        !readWholeNumber(text.substr(first, last - first + 1), true, 0x1fffffff, id)) {
+        return 0;
+    }
+    return id;
+}
 
 std::string readGeometry(const std::string& value, WindowRequest& request) {
     const std::string expected = "expected WxH+X+Y, e.g. 800x600+10+10, 800x600 or -0+0";

@@ -58,6 +58,11 @@ struct CommandLine {
 // refuses the whole command line, with a line naming it. `program` is the name for messages.
 CommandLine readCommandLine(const std::string& program, int argc, const char* const* argv);
 
+// Reads an X window id as --window-id takes it and the screensaver daemon writes it in
+// XSCREENSAVER_WINDOW: decimal or 0x hexadecimal, 1 .. 0x1fffffff, spaces around it allowed.
+// Returns 0 when the text is no such id.
+unsigned long readWindowId(const std::string& text);
+
 // Reads a -geometry value as X parses geometries into `request`, whose fields keep their values
 // for the parts the value leaves out. Returns "" or what is wrong with it.
 std::string readGeometry(const std::string& value, WindowRequest& request);

@@ -36,7 +36,7 @@ void beginFrame() {
     placeLights();
 }
 
-void displayScene() {
+void drawFrame() {
     const World& w = world;
     beginFrame();
     drawSkyAndSun();
@@ -50,5 +50,9 @@ void displayScene() {
     }
     drawCompass();
     glFinish();
+}
+
+void displayScene() {
+    drawFrame();
     glutSwapBuffers();
 }

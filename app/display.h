@@ -3,6 +3,10 @@
 
 void displayScene();
 
+// The whole frame into the current GL context's back buffer, finished but not swapped: the
+// display callback's work, shared with drawing into a window of another program's.
+void drawFrame();
+
 // The opening of every frame: the camera's view transform, the cleared buffers and the lights.
 void beginFrame();
 

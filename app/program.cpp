@@ -13,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/display.h"
+#include "app/embedded_window.h"
 #include "app/key_repeat.h"
 #include "app/keyboard.h"
 #include "app/mouse.h"
@@ -89,6 +90,11 @@ int runProgram(int argc, char** argv) {
     }
     toolkitArgs.push_back(nullptr);
     int toolkitArgc = int(toolkitArgs.size()) - 1;
+    if (line.embed.target != EmbedRequest::Target::ownWindow) {
+        return runEmbedded(
+            {program, line.displayGiven, line.displayName, toolkitArgc, toolkitArgs.data()},
+            line.embed);
+    }
     glutInit(&toolkitArgc, toolkitArgs.data());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     const WindowPlace place =
