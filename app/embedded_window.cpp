@@ -19,6 +19,7 @@
 #include "gen/world_build.h"
 #include "sim/tick.h"
 #include "sim/unattended.h"
+#include "world/message_text.h"
 
 // After the project's headers: Xlib defines None, a name of theirs.
 #include <GL/glx.h>
@@ -88,7 +89,7 @@ Window targetWindow(Display* display, const EmbedRequest& request, std::string& 
     }
     const unsigned long id = readWindowId(given);
     if (id == 0) {
-        problem = "XSCREENSAVER_WINDOW=\"" + std::string(given) +
+        problem = "XSCREENSAVER_WINDOW=\"" + escapedText(given) +
                   "\" is not a window id (expected decimal or 0x hex)";
     }
     return Window(id);
@@ -265,9 +266,12 @@ int runEmbedded(const EmbedStart& start, const EmbedRequest& request) {
     const Window window = targetWindow(display, request, problem);
     XVisualInfo visual{};
     XWindowAttributes attributes{};
-    if (problem.empty()) {
-        problem = examineWindow(display, window, visual, attributes);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", start.program.c_str(), problem.c_str());
+        XCloseDisplay(display);
+        return 1;
     }
+    problem = examineWindow(display, window, visual, attributes);
     GLXContext context = nullptr;
     if (problem.empty()) {
         context = glXCreateContext(display, &visual, nullptr, True);
