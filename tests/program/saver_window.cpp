@@ -1,12 +1,12 @@
 // Makes the window a screensaver daemon gives its hack, for the whole-program tests: one with a
-// GL visual, mapped; or a pixmap, or a window whose visual has no GL, for the refusals.
-// Prints the id, then obeys lines on standard input ("size W H", "destroy") until it closes.
+// GL visual, mapped; or a pixmap, or a window whose visual has no GL, for the refusals. Prints
+// the id, then every window made or mapped on any screen after it ("created ID", "mapped ID"),
+// until it is ended; its window goes with it.
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -92,20 +92,18 @@ int main(int argc, char** argv) {
     XSync(display, False);
     std::printf("0x%lx\n", id);
     std::fflush(stdout);
-    char line[128];
-    while (std::fgets(line, sizeof line, stdin) != nullptr) {
-        unsigned width = 0;
-        unsigned height = 0;
-        if (window != 0 && std::sscanf(line, "size %u %u", &width, &height) == 2) {
-            XResizeWindow(display, window, width, height);
-        } else if (window != 0 && std::strncmp(line, "destroy", 7) == 0) {
-            XDestroyWindow(display, window);
-            window = 0;
+    // Every top-level window is a child of a root window.
+    for (int screen = 0; screen < ScreenCount(display); ++screen) {
+        XSelectInput(display, RootWindow(display, screen), SubstructureNotifyMask);
+    }
+    for (;;) {
+        XEvent event{};
+        XNextEvent(display, &event);
+        if (event.type == CreateNotify) {
+            std::printf("created 0x%lx\n", event.xcreatewindow.window);
+        } else if (event.type == MapNotify && event.xmap.window != window) {
+            std::printf("mapped 0x%lx\n", event.xmap.window);
         }
-        XSync(display, False);
-        std::printf("done\n");
         std::fflush(stdout);
     }
-    XCloseDisplay(display);
-    return 0;
 }

@@ -1,0 +1,145 @@
+# The program as a screensaver hack, without the daemon: a helper makes the window the daemon
+# would (a GL visual, override-redirect, mapped) and reports every window made or mapped after
+# it. `selvane --root` with XSCREENSAVER_WINDOW draws the scene there, makes and maps no window of
+# its own, follows the window to a preview size and back, steers itself (the camera tours, boat 0
+# fires), and ends with status 0 on SIGTERM and when the window is destroyed. A window id that
+# names nothing, a pixmap or a window whose visual has no GL gives one line and status 1.
+import os
+import re
+import signal
+import time
+
+import driver
+from driver import fail, note
+
+
+def body(t):
+    # Screen 1 has only 8-bit visuals, which GLX does not draw on.
+    d = t.display(screen="1024x768x24", options=("-screen", "1", "320x240x8"))
+    run = t.folder("run")
+    helper = os.path.join(t.build, "tests", "selvane-saver-window")
+
+    def make(kind, *args, log):
+        """Starts the helper; returns it and the id it made (None for "none")."""
+        h = t.spawn([helper, kind] + [str(a) for a in args], log=log, env=d.env)
+        def first_line():
+            text = t.log(log)
+            return text.split("\n")[0] if "\n" in text else None
+        line = t.wait_for(first_line, "the helper made no %s: %s" % (kind, t.log(log)),
+                          budget=30)
+        return h, (None if line == "none" else line)
+
+    def reported(log):
+        """The windows the helper saw made or mapped after its own."""
+        return [line for line in t.log(log).split("\n")[1:] if line]
+
+    def sky_share(picture, top=True):
+        """The share of the top (or bottom) tenth of the picture that is sky blue (bright, and far
+        bluer than red: the sea and the land are grey, green or a darker blue). The chase camera shows the sky at the top and the sea at the bottom; a picture
+        drawn for another size than the window's shows only a part of that."""
+        rgb, w = picture.rgb, picture.width
+        rows = max(1, picture.height // 10)
+        start = 0 if top else (picture.height - rows) * w * 3
+        blue = sum(1 for i in range(start, start + rows * w * 3, 3)
+                   if rgb[i + 2] > 150 and rgb[i + 2] > rgb[i] + 40)
+        return blue / (rows * w)
+
+    def wait_picture(win, size, what):
+        """Waits for a drawn picture of the window at this size with the sky at its top and the
+        sea at its bottom."""
+        def shown():
+            picture = d.shot(win)
+            return picture if ((picture.width, picture.height) == size and
+                               picture.colours() > 50 and sky_share(picture) > 0.5 and
+                               sky_share(picture, top=False) < 0.5) else None
+        return p.wait(shown, what, ticks=1500)
+
+    note("--root draws in the window XSCREENSAVER_WINDOW names, and maps none of its own")
+    owner, window = make("gl", 640, 480, log="saver")
+    win = int(window, 16)
+    # One view for the whole run, so that the sky is at the top of every picture.
+    p = t.start("selvane", run, "--root", "--tour", "3600", trace=True,
+                env={"XSCREENSAVER_WINDOW": window})
+    p.wait_ticks(10)
+    first = wait_picture(win, (640, 480), "the window does not show the scene")
+    first.save(t.path("saver-640x480.png"))
+    note("the scene: %d colours, %.0f %% sky at the top, %.0f %% at the bottom" % (
+        first.colours(), 100 * sky_share(first), 100 * sky_share(first, top=False)))
+    if reported("saver"):
+        fail("windows made or mapped besides the daemon's: %s" % reported("saver"))
+    tops = d.tool("xwininfo", "-root", "-children").decode()
+    children = re.findall(r"^\s+(0x[0-9a-f]+)", tops, re.M)
+    if children != [window]:
+        fail("top-level windows are %s, not the daemon's %s alone" % (children, window))
+
+    note("the window shrunk to a preview's size and back is followed")
+    for size in ((160, 120), (640, 480)):
+        d.xdotool("windowsize", win, *size)
+        picture = wait_picture(win, size, "the picture does not follow the window to %dx%d" % size)
+        picture.save(t.path("saver-%dx%d.png" % size))
+    if reported("saver"):
+        fail("windows made or mapped besides the daemon's: %s" % reported("saver"))
+
+    note("SIGTERM ends it with status 0 at once")
+    p.wait_ticks(p.tick() + 10)
+    began, cpu = time.monotonic(), p.cpu()
+    os.kill(p.pid, signal.SIGTERM)
+    # "At once" as the program's own work: a second of its CPU time, however busy the machine.
+    p.wait_exit(status=0, budget=1.0)
+    note("ended %.2f s (%.2f CPU s) after SIGTERM" % (time.monotonic() - began, p.cpu() - cpu))
+    if re.search(r"X Error|X error|BadWindow|BadDrawable", p.err()):
+        fail("X errors: %s" % p.err()[-1000:])
+
+    note("--window-id: unattended, the camera tours the views and boat 0 fires now and then")
+    q = t.start("selvane", run, "--window-id", str(win), "--tour", "1", "--delay", "100000",
+                trace=True)
+    cameras = set()
+    shots = q.wait(lambda: cameras.update(r["camera"] for r in q.records) or
+                   (len(cameras) >= 4 and any(r.number("shells") > 0 for r in q.update())),
+                   "no tour of the views and no shot", ticks=3000)
+    last = q.last()
+    note("cameras %s by tick %d" % (sorted(cameras), last.tick))
+    if any(r.held for r in q.records) or last["free"] != "0":
+        fail("something reached the keys or the free camera: %s" % last)
+
+    note("the window destroyed: status 0, no X error")
+    q.wait_ticks(q.tick() + 5)
+    owner.stop()
+    q.wait_exit(status=0)
+    if re.search(r"X Error|X error|BadWindow|BadDrawable", q.err()):
+        fail("X errors after the window went: %s" % q.err()[-1000:])
+
+    note("--root without XSCREENSAVER_WINDOW draws on the root window")
+    r = t.start("selvane", run, "--root", "--tour", "3600", trace=True)
+    root = int(re.search(r"Window id: (0x[0-9a-f]+)", d.tool("xwininfo", "-root").decode())
+               .group(1), 16)
+    wait_picture_root = lambda: d.shot(root) if d.shot(root).colours() > 50 else None
+    r.wait(wait_picture_root, "the root window does not show the scene", ticks=1500)
+    os.kill(r.pid, signal.SIGINT)
+    r.wait_exit(status=0)
+
+    note("windows that cannot be drawn on: one line, status 1")
+    _, pixmap = make("pixmap", log="pixmap")
+    _, plain = make("nogl", log="nogl")
+    if plain is None:
+        fail("the display offers no visual without GL")
+    cases = (
+        (("--window-id", "0x1ffffff0"), {}, "there is no such window"),
+        (("--window-id", pixmap), {}, "it is not a window"),
+        (("--window-id", plain), {}, "has no OpenGL"),
+        (("--root",), {"XSCREENSAVER_WINDOW": "0x1ffffff0"}, "there is no such window"),
+        (("--root",), {"XSCREENSAVER_WINDOW": "screen"}, "is not a window id"),
+    )
+    for args, env, reason in cases:
+        result = t.run_program("selvane", run, *args, env=env)
+        lines = result.err.strip().split("\n")
+        note("%s %s: %s, %s" % (" ".join(args), env or "", result.status, lines[-1]))
+        if result.sanitizer_report():
+            fail("%s: sanitizer report: %s" % (args, result.err[:2000]))
+        if result.status != 1 or len(lines) != 1 or reason not in lines[0] or \
+                not lines[0].startswith("selvane: "):
+            fail("%s %s gave status %s and %r, not status 1 and one line saying %r" % (
+                args, env, result.status, result.err[:500], reason))
+
+
+driver.run(body)
