@@ -1,19 +1,46 @@
-# The program as a screensaver hack, without the daemon: a helper makes the window the daemon
-# would (a GL visual, override-redirect, mapped) and reports every window made or mapped after
-# it. `selvane --root` with XSCREENSAVER_WINDOW draws the scene there, makes and maps no window of
-# its own, follows the window to a preview size and back, steers itself (the camera tours, boat 0
-# fires), and ends with status 0 on SIGTERM and when the window is destroyed. A window id that
-# names nothing, a pixmap or a window whose visual has no GL gives one line and status 1.
+# The program as a screensaver hack. "alone": a helper makes the window the daemon would (a GL
+# visual, override-redirect, mapped) and reports every window made or mapped after it; `selvane
+# --root` with XSCREENSAVER_WINDOW draws the scene there, makes and maps no window of its own,
+# follows the window to a preview size and back, steers itself (the camera tours, boat 0 fires),
+# and ends with status 0 on SIGTERM and when the window is destroyed; a window id that names
+# nothing, a pixmap or a window whose visual has no GL gives one line and status 1. "daemon": the
+# real xscreensaver daemon, run by an unprivileged user (nobody, with a home of its own, when the
+# test runs as root, since the daemon launches no hacks as root), with selvane in its programs
+# list: activated, the screen shows the scene; deactivated, the program ends.
 import os
 import re
 import signal
+import subprocess
 import time
 
 import driver
 from driver import fail, note
 
 
-def body(t):
+def sky_share(picture, top=True):
+    """The share of the top (or bottom) tenth of the picture that is sky blue (bright, and far
+    bluer than red: the sea and the land are grey, green or a darker blue). The chase camera
+    shows the sky at the top and the sea at the bottom; a picture drawn for another size than the
+    window's shows only a part of that."""
+    rgb, w = picture.rgb, picture.width
+    rows = max(1, picture.height // 10)
+    start = 0 if top else (picture.height - rows) * w * 3
+    blue = sum(1 for i in range(start, start + rows * w * 3, 3)
+               if rgb[i + 2] > 150 and rgb[i + 2] > rgb[i] + 40)
+    return blue / (rows * w)
+
+
+def shows_scene(picture, size):
+    return ((picture.width, picture.height) == size and picture.colours() > 50 and
+            sky_share(picture) > 0.5 and sky_share(picture, top=False) < 0.5)
+
+
+def root_window(d):
+    return int(re.search(r"Window id: (0x[0-9a-f]+)", d.tool("xwininfo", "-root").decode())
+               .group(1), 16)
+
+
+def alone(t):
     # Screen 1 has only 8-bit visuals, which GLX does not draw on.
     d = t.display(screen="1024x768x24", options=("-screen", "1", "320x240x8"))
     run = t.folder("run")
@@ -33,25 +60,12 @@ def body(t):
         """The windows the helper saw made or mapped after its own."""
         return [line for line in t.log(log).split("\n")[1:] if line]
 
-    def sky_share(picture, top=True):
-        """The share of the top (or bottom) tenth of the picture that is sky blue (bright, and far
-        bluer than red: the sea and the land are grey, green or a darker blue). The chase camera shows the sky at the top and the sea at the bottom; a picture
-        drawn for another size than the window's shows only a part of that."""
-        rgb, w = picture.rgb, picture.width
-        rows = max(1, picture.height // 10)
-        start = 0 if top else (picture.height - rows) * w * 3
-        blue = sum(1 for i in range(start, start + rows * w * 3, 3)
-                   if rgb[i + 2] > 150 and rgb[i + 2] > rgb[i] + 40)
-        return blue / (rows * w)
-
     def wait_picture(win, size, what):
         """Waits for a drawn picture of the window at this size with the sky at its top and the
         sea at its bottom."""
         def shown():
             picture = d.shot(win)
-            return picture if ((picture.width, picture.height) == size and
-                               picture.colours() > 50 and sky_share(picture) > 0.5 and
-                               sky_share(picture, top=False) < 0.5) else None
+            return picture if shows_scene(picture, size) else None
         return p.wait(shown, what, ticks=1500)
 
     note("--root draws in the window XSCREENSAVER_WINDOW names, and maps none of its own")
@@ -111,8 +125,7 @@ def body(t):
 
     note("--root without XSCREENSAVER_WINDOW draws on the root window")
     r = t.start("selvane", run, "--root", "--tour", "3600", trace=True)
-    root = int(re.search(r"Window id: (0x[0-9a-f]+)", d.tool("xwininfo", "-root").decode())
-               .group(1), 16)
+    root = root_window(d)
     wait_picture_root = lambda: d.shot(root) if d.shot(root).colours() > 50 else None
     r.wait(wait_picture_root, "the root window does not show the scene", ticks=1500)
     os.kill(r.pid, signal.SIGINT)
@@ -142,4 +155,97 @@ def body(t):
                 args, env, result.status, result.err[:500], reason))
 
 
-driver.run(body)
+
+def daemon(t):
+    d = t.display(screen="800x600x24")
+    selvane = os.path.join(t.build, "selvane")
+    as_root = os.geteuid() == 0
+    home = t.path("saver-home")
+    os.makedirs(home)
+    hack_err = os.path.join(home, "hack.err")
+    # What the hack gets besides what the daemon passes on: the trace, and in the sanitizer build
+    # the preload and the sanitizers' options, which the daemon itself must not get.
+    extra = ["SELVANE_TRACE=1"]
+    if os.environ.get("SELVANE_PRELOAD"):
+        extra.append("LD_PRELOAD=" + os.environ["SELVANE_PRELOAD"])
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        if os.environ.get(name):
+            extra.append("%s=%s" % (name, os.environ[name]))
+    with open(os.path.join(home, ".xscreensaver"), "w") as f:
+        f.write("mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\nfade: False\n"
+                "unfade: False\nsplash: False\ndpmsEnabled: False\n"
+                "programs: GL: %s %s --root 2>>%s \\n\n" % (" ".join(extra), selvane, hack_err))
+    env = {"DISPLAY": d.name, "HOME": home, "PATH": "/usr/bin:/bin", "LIBGL_ALWAYS_SOFTWARE": "1",
+           "GALLIUM_DRIVER": "llvmpipe"}
+    command = ["xscreensaver", "-no-splash", "-verbose"]
+    if as_root:
+        # Into the test's folder and its own home, and no further.
+        os.chmod(t.tmp, 0o711)
+        for folder, _, files in os.walk(home):
+            for name in [folder] + [os.path.join(folder, f) for f in files]:
+                os.chown(name, 65534, 65534)
+        command = ["setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups"] + command
+        note("the daemon runs as nobody, with its home in %s" % home)
+    daemon = t.spawn(["env", "-i"] + ["%s=%s" % kv for kv in env.items()] + command,
+                     log="daemon", env=env)
+
+    def hack_ticks():
+        try:
+            with open(hack_err, "rb") as f:
+                return f.read().count(b"selvane: trace ")
+        except OSError:
+            return 0
+
+    def progress():
+        return hack_ticks() + t.cpu()
+
+    def command_ok(*args):
+        done = subprocess.run(["xscreensaver-command"] + list(args), env=d.tool_env,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return done.returncode == 0
+
+    note("xscreensaver-command -activate: the daemon starts selvane --root on its window")
+    driver.wait_for(lambda: command_ok("-activate"), "the daemon does not answer: %s" %
+                    t.log("daemon"), progress, budget=60)
+    driver.wait_for(lambda: hack_ticks() >= 5, "the daemon did not start selvane: %s" %
+                    t.log("daemon"), progress, budget=120)
+    root = root_window(d)
+    picture = driver.wait_for(lambda: (lambda p: p if shows_scene(p, (800, 600)) else None)(
+        d.shot(root)), "the screen does not show the scene", progress, budget=1500)
+    picture.save(t.path("daemon-screen.png"))
+    note("the screen shows the scene: %d colours, %.0f %% sky at the top" % (
+        picture.colours(), 100 * sky_share(picture)))
+
+    def hacks():
+        """The selvane processes running, by their executable."""
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if os.path.realpath("/proc/%s/exe" % pid) == os.path.realpath(selvane):
+                    found.append(int(pid))
+            except OSError:
+                pass
+        return found
+
+    if not hacks():
+        fail("no selvane process runs under the daemon")
+    note("xscreensaver-command -deactivate: the program ends")
+    if not command_ok("-deactivate"):
+        fail("xscreensaver-command -deactivate failed: %s" % t.log("daemon"))
+    # The program ends as soon as it sees the signal: within a few of its ticks.
+    driver.wait_for(lambda: not hacks(), "selvane still runs after -deactivate", hack_ticks,
+                    budget=100)
+    with open(hack_err, "rb") as f:
+        err = f.read().decode(errors="replace")
+    other = [line for line in err.split("\n") if line and not line.startswith("selvane: trace ")]
+    if other:
+        fail("the program said, under the daemon: %s" % "\n".join(other)[:2000])
+    if daemon.ended():
+        fail("the daemon ended: %s" % t.log("daemon"))
+
+
+def body(t):
+    {"alone": alone, "daemon": daemon}[t.args[0]](t)
+
+
+driver.run(body, "alone | daemon", arguments=1)
