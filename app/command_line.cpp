@@ -175,6 +175,35 @@ bool readEmbedOption(int argc, const char* const* argv, int& i, EmbedRequest& em
 
 } // namespace
 
+std::vector<std::string> argumentsWithoutLook(int argc, const char* const* argv) {
+    std::vector<std::string> kept;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") {
+            kept.insert(kept.end(), argv + i, argv + argc);
+            break;
+        }
+        const bool look = arg == "--look" || arg == "-look";
+        if (look || arg.rfind("--look=", 0) == 0 || arg.rfind("-look=", 0) == 0) {
+            i += look ? 1 : 0;
+            continue;
+        }
+        kept.push_back(arg);
+        // The value of an option that takes one, which may itself look like an option.
+        for (const char* valued : {"-display", "-geometry", "window-id", "delay", "tour"}) {
+            const bool toolkit = valued[0] == '-';
+            if ((toolkit && arg == valued) || (!toolkit && (arg == std::string("-") + valued ||
+                                                            arg == std::string("--") + valued))) {
+                if (i + 1 < argc) {
+                    kept.push_back(argv[++i]);
+                }
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
 unsigned long readWindowId(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     const size_t last = text.find_last_not_of(' ');

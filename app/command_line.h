@@ -58,6 +58,10 @@ struct CommandLine {
 // refuses the whole command line, with a line naming it. `program` is the name for messages.
 CommandLine readCommandLine(const std::string& program, int argc, const char* const* argv);
 
+// The arguments after argv[0] of an accepted command line with every --look and its value taken
+// out, in their order: what the program a --look names is started with.
+std::vector<std::string> argumentsWithoutLook(int argc, const char* const* argv);
+
 // Reads an X window id as --window-id takes it and the screensaver daemon writes it in
 // XSCREENSAVER_WINDOW: decimal or 0x hexadecimal, 1 .. 0x1fffffff, spaces around it allowed.
 // Returns 0 when the text is no such id.

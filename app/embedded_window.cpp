@@ -8,8 +8,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <poll.h>
+#include <unistd.h>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/display.h"
@@ -319,4 +323,30 @@ int runEmbedded(const EmbedStart& start, const EmbedRequest& request) {
     XSync(display, False);
     XCloseDisplay(display);
     return 0;
+}
+
+int switchToLook(const std::string& program, const std::string& look, int argc,
+                 const char* const* argv) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    const std::string name = ec ? program : self.filename().string();
+    if (look == name) {
+        return 0;
+    }
+    // From this program's own folder, never from the PATH: the three are installed side by side.
+    const fs::path other = ec ? fs::path(look) : self.parent_path() / look;
+    std::vector<std::string> args{look};
+    const std::vector<std::string> rest = argumentsWithoutLook(argc, argv);
+    args.insert(args.end(), rest.begin(), rest.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : args) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    execv(other.c_str(), pointers.data());
+    const int error = errno;
+    std::fprintf(stderr, "%s: cannot start %s for --look: %s\n", program.c_str(),
+                 escapedText(other.string()).c_str(), std::strerror(error));
+    return 1;
 }

@@ -22,3 +22,9 @@ struct EmbedStart {
 // exist, is no window (a pixmap), cannot be drawn on or has a visual without OpenGL gives one
 // line on standard error and 1. Maps no window and takes no keyboard or pointer events.
 int runEmbedded(const EmbedStart& start, const EmbedRequest& request);
+
+// For --look: starts the program of that name from this program's own folder in its place, with
+// the same command line but the --look, when it is another program than this one. Returns only
+// when it is this one (0) or the other cannot be started (1, with a line on standard error).
+int switchToLook(const std::string& program, const std::string& look, int argc,
+                 const char* const* argv);

@@ -76,6 +76,10 @@ int runProgram(int argc, char** argv) {
     case CommandLine::Action::run:
         break;
     }
+    if (!line.embed.look.empty() &&
+        switchToLook(program, line.embed.look, argc, const_cast<const char* const*>(argv)) != 0) {
+        return 1;
+    }
     const std::string problem = tryDisplay(program, line.displayGiven, line.displayName);
     if (!problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());

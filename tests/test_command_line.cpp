@@ -235,6 +235,31 @@ TEST(CommandLine, RefusesBadScreensaverValuesNamingThem) {
     }
 }
 
+// What the program a --look names is started with: the same command line without the --look.
+TEST(CommandLine, ALookPassesOnEverythingButItself) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {{"--root", "--look", "selvane-altsky"}, {"--root"}},
+        {{"-look=selvane", "--tour", "5", "--look", "selvane-overcast", "--delay=100"},
+         {"--tour", "5", "--delay=100"}},
+        {{"-display", "--look", "--look", "selvane", "-geometry", "9x9"},
+         {"-display", "--look", "-geometry", "9x9"}},
+        {{"--window-id", "0x5", "-look", "selvane", "--"}, {"--window-id", "0x5", "--"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        std::vector<const char*> argv{"selvane"};
+        for (const std::string& a : c.args) {
+            argv.push_back(a.c_str());
+        }
+        ASSERT_EQ(read(c.args).action, CommandLine::Action::run) << read(c.args).problem;
+        EXPECT_EQ(argumentsWithoutLook(int(argv.size()), argv.data()), c.kept);
+    }
+}
+
 TEST(CommandLine, UsageNamesTheProgramItsImagesAndTheirFolderInShortLines) {
     const std::string usage = usageText("selvane", "/opt/sea/share/selvane");
     for (const char* part :
