@@ -6,7 +6,9 @@
 # nothing, a pixmap or a window whose visual has no GL gives one line and status 1. "daemon": the
 # real xscreensaver daemon, run by an unprivileged user (nobody, with a home of its own, when the
 # test runs as root, since the daemon launches no hacks as root), with selvane in its programs
-# list: activated, the screen shows the scene; deactivated, the program ends.
+# list: activated, the screen shows the scene; deactivated, the program ends. "settings": every
+# command line that xscreensaver's settings can make from the installed settings file is one the
+# program takes, and each look starts its program.
 import os
 import re
 import signal
@@ -244,8 +246,43 @@ def daemon(t):
         fail("the daemon ended: %s" % t.log("daemon"))
 
 
+def settings(t):
+    import xml.etree.ElementTree as ElementTree
+
+    t.display(screen="640x480x24")
+    run = t.folder("run")
+    source = os.path.dirname(os.path.dirname(t.source))
+    path = os.path.join(source, "packaging", "selvane.screensaver.xml")
+    saver = ElementTree.parse(path).getroot()
+    if saver.get("name") != "selvane" or saver.get("gl") != "yes":
+        fail("the settings file names %s, gl=%s" % (saver.get("name"), saver.get("gl")))
+    command = [c.get("arg") for c in saver.iter("command")]
+    if command != ["--root"]:
+        fail("the settings file's command arguments are %s" % command)
+    # Each setting's arguments at its ends and its default, and each choice's.
+    lines = []
+    for number in saver.iter("number"):
+        for value in (number.get("low"), number.get("high"), number.get("default")):
+            lines.append((number.get("arg").replace("%", value).split(), "selvane"))
+    for option in saver.iter("option"):
+        arg = option.get("arg-set")
+        looks = re.findall(r"--look (\S+)", arg or "")
+        lines.append(((arg or "").split(), looks[0] if looks else "selvane"))
+    labels = [o.get("id") for o in saver.iter("option")]
+    if len(labels) != 3:
+        fail("the settings file offers %d looks, not the three" % len(labels))
+    for args, program in lines:
+        # The window that names nothing ends the run as soon as the line has been taken.
+        result = t.run_program("selvane", run, "--root", *args, "--window-id", "0x1ffffff0")
+        note("%s: status %s, %s" % (" ".join(args) or "(no arguments)", result.status,
+                                    result.err.strip()))
+        if result.status != 1 or not result.err.startswith(program + ": cannot draw in window"):
+            fail("selvane --root %s: status %s, %r (expected %s to take it)" % (
+                " ".join(args), result.status, result.err[:500], program))
+
+
 def body(t):
-    {"alone": alone, "daemon": daemon}[t.args[0]](t)
+    {"alone": alone, "daemon": daemon, "settings": settings}[t.args[0]](t)
 
 
-driver.run(body, "alone | daemon", arguments=1)
+driver.run(body, "alone | daemon | settings", arguments=1)
