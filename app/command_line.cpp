@@ -427,7 +427,7 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "  --look PROGRAM      run selvane, selvane-overcast or selvane-altsky instead\n"
             "Unattended, boat 0 steers itself and fires now and then, the camera tours\n"
             "the views, and no key or pointer reaches the program; it ends with status 0\n"
-            "on SIGTERM or SIGINT, or when the window is destroyed.\n"
+            "on SIGTERM, SIGINT or SIGHUP, or when the window is destroyed.\n"
             "\n"
             "Other options:\n"
             "  -h, --help          show this text and exit\n"
