@@ -11,6 +11,7 @@
 # program takes, and each look starts its program.
 import os
 import re
+import shutil
 import signal
 import subprocess
 import time
@@ -160,8 +161,12 @@ def alone(t):
 
 def daemon(t):
     d = t.display(screen="800x600x24")
-    selvane = os.path.join(t.build, "selvane")
     as_root = os.geteuid() == 0
+    # The program and its images in the test's own folder, which the daemon's user can reach
+    # wherever the build is (a root's home, say), as an installed program is.
+    programs = t.folder("saver-programs")
+    selvane = os.path.join(programs, "selvane")
+    shutil.copy2(os.path.join(t.build, "selvane"), selvane)
     home = t.path("saver-home")
     os.makedirs(home)
     hack_err = os.path.join(home, "hack.err")
@@ -171,8 +176,14 @@ def daemon(t):
     if os.environ.get("SELVANE_PRELOAD"):
         extra.append("LD_PRELOAD=" + os.environ["SELVANE_PRELOAD"])
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-        if os.environ.get(name):
-            extra.append("%s=%s" % (name, os.environ[name]))
+        value = os.environ.get(name, "")
+        suppressions = re.search(r"suppressions=([^:]+)", value)
+        if suppressions:
+            copy = os.path.join(programs, os.path.basename(suppressions.group(1)))
+            shutil.copy(suppressions.group(1), copy)
+            value = value.replace(suppressions.group(1), copy)
+        if value:
+            extra.append("%s=%s" % (name, value))
     with open(os.path.join(home, ".xscreensaver"), "w") as f:
         f.write("mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\nfade: False\n"
                 "unfade: False\nsplash: False\ndpmsEnabled: False\n"
@@ -183,6 +194,7 @@ def daemon(t):
     if as_root:
         # Into the test's folder and its own home, and no further.
         os.chmod(t.tmp, 0o711)
+        os.chmod(programs, 0o755)
         for folder, _, files in os.walk(home):
             for name in [folder] + [os.path.join(folder, f) for f in files]:
                 os.chown(name, 65534, 65534)
