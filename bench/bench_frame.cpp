@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/program.h"
+#include "app/frame_draw.h"
+#include "app/glut_window.h"
+#include "app/os_process.h"
 #include "bench/literal_scene.h"
 #include "gen/world_build.h"
 #include "render/boat_draw.h"

@@ -1,7 +1,7 @@
-// Draws one frame: camera, clear, lights, then every part of the scene in order.
-#include "app/display.h"
+// Draws one frame: camera, clear, lights, then every part of the scene in order. No toolkit here.
+#include "app/frame_draw.h"
 
-#include <GL/glut.h>
+#include <GL/gl.h>
 
 #include "render/boat_draw.h"
 #include "render/camera.h"
@@ -50,9 +50,4 @@ void drawFrame() {
     }
     drawCompass();
     glFinish();
-}
-
-void displayScene() {
-    drawFrame();
-    glutSwapBuffers();
 }

@@ -1,7 +1,7 @@
 // Draws the sea unattended into another program's window with GLX, and runs its own loop on the
 // X connection: the tick every 20 ms, frames as the delay allows, the window's size followed.
-// The only X code of the unattended run.
-#include "app/embedded_window.h"
+// With app/x11_display.cpp this is the unattended run's platform.
+#include "app/x11_embedded_window.h"
 
 #include <GL/freeglut.h>
 #include <cerrno>
@@ -15,13 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/display.h"
-#include "app/program.h"
-#include "app/state_trace.h"
-#include "app/x_display.h"
+#include "app/frame_draw.h"
+#include "app/frame_loop.h"
+#include "app/os_process.h"
+#include "app/platform.h"
+#include "app/x11_display.h"
 #include "gen/world_build.h"
-#include "sim/tick.h"
 #include "sim/unattended.h"
 #include "world/message_text.h"
 
@@ -32,7 +31,7 @@
 
 namespace {
 
-constexpr long tickMicroseconds = 20000;
+constexpr long tickMicroseconds = long(tickMilliseconds) * 1000;
 
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -166,8 +165,14 @@ struct Loop {
     int width;
     int height;
     bool gone = false;
-    bool frameDue = true; // a tick ran, or the window showed or changed, since the last frame
 };
+
+// A frame is wanted: a tick ran (platform.redraw), or the window showed or changed size.
+bool frameWanted = true;
+
+void wantFrame() {
+    frameWanted = true;
+}
 
 void takeEvents(Loop& loop) {
     while (!loop.gone && XPending(loop.display) > 0) {
@@ -179,13 +184,13 @@ void takeEvents(Loop& loop) {
                 (event.xconfigure.width != loop.width || event.xconfigure.height != loop.height)) {
                 loop.width = event.xconfigure.width;
                 loop.height = event.xconfigure.height;
-                onReshape(loop.width, loop.height);
-                loop.frameDue = true;
+                resizeView(loop.width, loop.height);
+                frameWanted = true;
             }
             break;
         case Expose:
         case MapNotify:
-            loop.frameDue = true;
+            frameWanted = true;
             break;
         case DestroyNotify:
             loop.gone = loop.gone || event.xdestroywindow.window == loop.window;
@@ -230,23 +235,22 @@ void runLoop(Loop& loop, Autopilot& autopilot) {
         }
         long long now = microsecondsNow();
         if (now >= nextTick) {
-            // Armed from the start of this tick, as the toolkit's timer is.
+            // Armed from the start of this tick, as the toolkit's timer is. No key events are
+            // reported here, so there are no keys to settle before it.
             nextTick = now + tickMicroseconds;
             steerUnattended(autopilot);
-            stepSimulation();
-            traceState("tick", 0);
-            loop.frameDue = true;
+            runTick();
         }
-        if (loop.frameDue && now >= nextFrame) {
+        if (frameWanted && now >= nextFrame) {
             nextFrame = now + loop.delayMicroseconds;
-            loop.frameDue = false;
+            frameWanted = false;
             drawInWindow(loop);
             continue;
         }
         XFlush(loop.display);
         now = microsecondsNow();
         long long until = nextTick;
-        if (loop.frameDue && nextFrame < until) {
+        if (frameWanted && nextFrame < until) {
             until = nextFrame;
         }
         pollfd wait{connection, POLLIN, 0};
@@ -257,21 +261,27 @@ void runLoop(Loop& loop, Autopilot& autopilot) {
 
 } // namespace
 
-int runEmbedded(const EmbedStart& start, const EmbedRequest& request) {
-    const char* name = start.displayGiven ? start.displayName.c_str() : nullptr;
-    Display* display = XOpenDisplay(name);
-    if (display == nullptr) {
-        std::fprintf(stderr, "%s: cannot open the display again\n", start.program.c_str());
+int runEmbeddedWindow(const std::string& program, const CommandLine& line, char* invokedName) {
+    const std::string tried = tryDisplay(program, line.displayGiven, line.displayName);
+    if (!tried.empty()) {
+        std::fprintf(stderr, "%s\n", tried.c_str());
         return 1;
     }
+    keepLargeAllocations();
+    const EmbedRequest& request = line.embed;
+    Display* display = XOpenDisplay(line.displayGiven ? line.displayName.c_str() : nullptr);
     releaseTriedDisplay();
+    if (display == nullptr) {
+        std::fprintf(stderr, "%s: cannot open the display again\n", program.c_str());
+        return 1;
+    }
     XSetErrorHandler(noteError);
     std::string problem;
     const Window window = targetWindow(display, request, problem);
     XVisualInfo visual{};
     XWindowAttributes attributes{};
     if (!problem.empty()) {
-        std::fprintf(stderr, "%s: %s\n", start.program.c_str(), problem.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
         XCloseDisplay(display);
         return 1;
     }
@@ -285,7 +295,7 @@ int runEmbedded(const EmbedStart& start, const EmbedRequest& request) {
         XSync(display, False);
     }
     if (!problem.empty()) {
-        std::fprintf(stderr, "%s: cannot draw in window %s: %s\n", start.program.c_str(),
+        std::fprintf(stderr, "%s: cannot draw in window %s: %s\n", program.c_str(),
                      hexId(window).c_str(), problem.c_str());
         if (context != nullptr) {
             glXDestroyContext(display, context);
@@ -297,20 +307,27 @@ int runEmbedded(const EmbedStart& start, const EmbedRequest& request) {
     XSelectInput(display, window, StructureNotifyMask | ExposureMask);
     catchStopSignals();
 
-    // The toolkit draws the solid spheres and cones; it needs initialising, not a window.
-    int toolkitArgc = start.toolkitArgc;
-    glutInit(&toolkitArgc, start.toolkitArgv);
+    // The toolkit draws the solid spheres and cones; it needs initialising, not a window. It
+    // gets its own options only, as for the program's own window.
+    std::vector<char*> toolkitArgs{invokedName};
+    for (const std::string& option : line.toolkitOptions) {
+        toolkitArgs.push_back(const_cast<char*>(option.c_str()));
+    }
+    toolkitArgs.push_back(nullptr);
+    int toolkitArgc = int(toolkitArgs.size()) - 1;
+    glutInit(&toolkitArgc, toolkitArgs.data());
     buildWorld();
+    platform.redraw = wantFrame;
     int doubleBuffered = 0;
     glXGetConfig(display, &visual, GLX_DOUBLEBUFFER, &doubleBuffered);
-    Loop loop{start.program,
+    Loop loop{program,
               display,
               window,
               doubleBuffered != 0,
               request.delayMicroseconds >= 0 ? request.delayMicroseconds : tickMicroseconds,
               attributes.width,
               attributes.height};
-    onReshape(loop.width, loop.height);
+    resizeView(loop.width, loop.height);
     Autopilot autopilot{};
     // From the world's own generator, so that SELVANE_SEED repeats the whole run.
     startAutopilot(autopilot, unsigned(std::rand()), request.tourSeconds);

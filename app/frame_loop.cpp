@@ -1,0 +1,20 @@
+// Runs the tick and fits the view; the platform calls both.
+#include "app/frame_loop.h"
+
+#include <GL/gl.h>
+
+#include "app/platform.h"
+#include "app/state_trace.h"
+#include "render/projection.h"
+#include "sim/tick.h"
+
+void runTick() {
+    stepSimulation();
+    traceState("tick", 0);
+    platform.redraw();
+}
+
+void resizeView(int width, int height) {
+    glViewport(0, 0, width, height);
+    applyProjection(width, height);
+}

@@ -1,0 +1,147 @@
+// The toolkit's window: the program's own window, opened through the toolkit, its callbacks,
+// which only translate and forward, and the requests of app/platform.h. With app/x11_*.cpp this
+// is the program's platform.
+#include "app/glut_window.h"
+
+#include <GL/freeglut.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/frame_draw.h"
+#include "app/frame_loop.h"
+#include "app/input.h"
+#include "app/os_process.h"
+#include "app/platform.h"
+#include "app/x11_display.h"
+#include "app/x11_keyboard.h"
+#include "app/x11_window_identity.h"
+#include "gen/world_build.h"
+
+int runToolkitWindow(const std::string& program, const CommandLine& line, char* invokedName) {
+    const std::string problem = tryDisplay(program, line.displayGiven, line.displayName);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
+    keepLargeAllocations();
+    // The toolkit gets its own options only: -geometry is read here, the last one counting, and
+    // placed on the screen the toolkit opened.
+    std::vector<char*> toolkitArgs{invokedName};
+    for (const std::string& option : line.toolkitOptions) {
+        toolkitArgs.push_back(const_cast<char*>(option.c_str()));
+    }
+    toolkitArgs.push_back(nullptr);
+    int toolkitArgc = int(toolkitArgs.size()) - 1;
+    glutInit(&toolkitArgc, toolkitArgs.data());
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    const WindowPlace place =
+        placeWindow(line.window, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    // The toolkit places a window only at a position counted from the top left and not below 0;
+    // any other is left to the window manager at first and moved here once the window is open.
+    const bool placedHere =
+        line.window.fromRight || line.window.fromBottom || place.x < 0 || place.y < 0;
+    glutInitWindowSize(place.width, place.height);
+    glutInitWindowPosition(placedHere ? -1 : place.x, placedHere ? -1 : place.y);
+    glutCreateWindow(invokedName);
+    setWindowIdentity(invokedName);
+    releaseTriedDisplay();
+    if (placedHere) {
+        moveWindowWithGravity(place.x, place.y, line.window.fromRight, line.window.fromBottom);
+    }
+    buildWorld();
+    platform.toggleFullScreen = toggleFullScreen;
+    platform.redraw = glutPostRedisplay;
+    glutDisplayFunc(displayScene);
+    glutSpecialFunc(onSpecialDown);
+    glutSpecialUpFunc(onSpecialUp);
+    glutKeyboardFunc(onKeyDown);
+    glutKeyboardUpFunc(onKeyUp);
+    glutMouseFunc(onMouseButton);
+    glutMotionFunc(onMouseDrag);
+    // A held key must give one press and one release. Where the server sends repeats as presses
+    // alone, the input model ignores them and the toolkit's filter stays off: it judges a
+    // release by the keys down when it is handled, which can be a frame later, and so lets a
+    // held key act twice and loses quick taps. Elsewhere that filter is the best there is.
+    const bool detectableRepeat = useDetectableKeyRepeat();
+    if (detectableRepeat) {
+        watchKeyEvents();
+    }
+    glutIgnoreKeyRepeat(detectableRepeat ? 0 : 1);
+    glutReshapeFunc(onReshape);
+    glutTimerFunc(tickMilliseconds, onTimer, 0);
+    glutMainLoop();
+    return 0;
+}
+
+void displayScene() {
+    drawFrame();
+    glutSwapBuffers();
+}
+
+void onTimer(int) {
+    glutTimerFunc(tickMilliseconds, onTimer, 0);
+    // A key let go in another window after the focus moved never sends its release here.
+    followKeyFocus();
+    runTick();
+}
+
+void onReshape(int width, int height) {
+    resizeView(width, height);
+}
+
+// The toolkit tells a key by the character it gives, or by its special code; the display's own
+// event for it is read first, so that the input model can judge it by the display's order.
+void onKeyDown(unsigned char key, int, int) {
+    readKeyEvents();
+    keyPressed({false, key});
+}
+
+void onKeyUp(unsigned char key, int, int) {
+    readKeyEvents();
+    keyReleased({false, key});
+}
+
+void onSpecialDown(int key, int, int) {
+    readKeyEvents();
+    keyPressed({true, key});
+}
+
+void onSpecialUp(int key, int, int) {
+    readKeyEvents();
+    keyReleased({true, key});
+}
+
+void onMouseButton(int button, int state, int x, int y) {
+    pointerButton(button, state == GLUT_DOWN, x, y, glutGet(GLUT_WINDOW_WIDTH),
+                  glutGet(GLUT_WINDOW_HEIGHT));
+}
+
+void onMouseDrag(int x, int y) {
+    pointerDrag(x, y);
+}
+
+void toggleFullScreen() {
+    // Without a window (a test that calls the key callbacks alone) there is nothing to do.
+    if (glutGet(GLUT_INIT_STATE) == 0 || glutGetWindow() == 0) {
+        return;
+    }
+    if (windowManagerDoesFullScreen()) {
+        glutFullScreenToggle();
+        return;
+    }
+    // With no window manager to ask, the window covers the screen itself and goes back to the
+    // place and size it had (the toolkit's own way misplaces it there).
+    static bool full = false;
+    static WindowPlace before{};
+    if (!full) {
+        before = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),
+                  glutGet(GLUT_WINDOW_HEIGHT)};
+        glutPositionWindow(0, 0);
+        glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    } else {
+        glutPositionWindow(before.x, before.y);
+        glutReshapeWindow(before.width, before.height);
+    }
+    full = !full;
+}
