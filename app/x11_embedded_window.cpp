@@ -267,6 +267,9 @@ int runEmbeddedWindow(const std::string& program, const CommandLine& line, char*
         std::fprintf(stderr, "%s\n", tried.c_str());
         return 1;
     }
+    // From here on a stop request waits for the loop, which ends at once, so that the program
+    // always leaves the window as a program that ends by itself does.
+    catchStopSignals();
     keepLargeAllocations();
     const EmbedRequest& request = line.embed;
     Display* display = XOpenDisplay(line.displayGiven ? line.displayName.c_str() : nullptr);
@@ -305,7 +308,6 @@ int runEmbeddedWindow(const std::string& program, const CommandLine& line, char*
     }
     // Only the window's size and life are followed: its keyboard and pointer stay its owner's.
     XSelectInput(display, window, StructureNotifyMask | ExposureMask);
-    catchStopSignals();
 
     // The toolkit draws the solid spheres and cones; it needs initialising, not a window. It
     // gets its own options only, as for the program's own window.
@@ -316,6 +318,8 @@ int runEmbeddedWindow(const std::string& program, const CommandLine& line, char*
     toolkitArgs.push_back(nullptr);
     int toolkitArgc = int(toolkitArgs.size()) - 1;
     glutInit(&toolkitArgc, toolkitArgs.data());
+    // Errors of the window's going are this platform's to judge, whatever handler the toolkit set.
+    XSetErrorHandler(noteError);
     buildWorld();
     platform.redraw = wantFrame;
     int doubleBuffered = 0;

@@ -38,6 +38,29 @@ def shows_scene(picture, size):
             sky_share(picture) > 0.5 and sky_share(picture, top=False) < 0.5)
 
 
+def tree_cpu(root):
+    """The CPU seconds of the process and all its descendants, those that ended included."""
+    parents, seconds = {}, {}
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % pid, "rb") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        fields = stat[stat.rindex(b")") + 2:].split()
+        parents[int(pid)] = int(fields[1])
+        # utime, stime, and the children's that were waited for: cutime, cstime.
+        seconds[int(pid)] = sum(int(x) for x in fields[11:15]) / driver.CLOCK_TICKS
+
+    def under(pid):
+        while pid > 1:
+            if pid == root:
+                return True
+            pid = parents.get(pid, 0)
+        return False
+    return sum(s for pid, s in seconds.items() if under(pid))
+
+
 def root_window(d):
     return int(re.search(r"Window id: (0x[0-9a-f]+)", d.tool("xwininfo", "-root").decode())
                .group(1), 16)
@@ -75,8 +98,9 @@ def alone(t):
     owner, window = make("gl", 640, 480, log="saver")
     win = int(window, 16)
     # One view for the whole run, so that the sky is at the top of every picture.
+    # A world whose chase view shows the sky above the sea from the first tick on.
     p = t.start("selvane", run, "--root", "--tour", "3600", trace=True,
-                env={"XSCREENSAVER_WINDOW": window})
+                env={"XSCREENSAVER_WINDOW": window, "SELVANE_SEED": "42"})
     p.wait_ticks(10)
     first = wait_picture(win, (640, 480), "the window does not show the scene")
     first.save(t.path("saver-640x480.png"))
@@ -127,7 +151,8 @@ def alone(t):
         fail("X errors after the window went: %s" % q.err()[-1000:])
 
     note("--root without XSCREENSAVER_WINDOW draws on the root window")
-    r = t.start("selvane", run, "--root", "--tour", "3600", trace=True)
+    r = t.start("selvane", run, "--root", "--tour", "3600", trace=True,
+                env={"SELVANE_SEED": "42"})
     root = root_window(d)
     wait_picture_root = lambda: d.shot(root) if d.shot(root).colours() > 50 else None
     r.wait(wait_picture_root, "the root window does not show the scene", ticks=1500)
@@ -172,7 +197,7 @@ def daemon(t):
     hack_err = os.path.join(home, "hack.err")
     # What the hack gets besides what the daemon passes on: the trace, and in the sanitizer build
     # the preload and the sanitizers' options, which the daemon itself must not get.
-    extra = ["SELVANE_TRACE=1"]
+    extra = ["SELVANE_TRACE=1", "SELVANE_SEED=42"]
     if os.environ.get("SELVANE_PRELOAD"):
         extra.append("LD_PRELOAD=" + os.environ["SELVANE_PRELOAD"])
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
@@ -211,7 +236,10 @@ def daemon(t):
             return 0
 
     def progress():
-        return hack_ticks() + t.cpu()
+        """The hack's ticks and the CPU time of the daemon and everything it started (its
+        drawing process, the GL visual tool, the hack), which all work on a busy machine before
+        the first tick."""
+        return hack_ticks() + t.cpu() + tree_cpu(daemon.pid)
 
     def command_ok(*args):
         done = subprocess.run(["xscreensaver-command"] + list(args), env=d.tool_env,
