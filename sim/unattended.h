@@ -19,8 +19,8 @@ struct Autopilot {
     int32_t tourTick;  // ticks into the tour, 0 .. tourTicks * tourViewCount - 1; steerUnattended
 };
 
-// Ticks between boat 0's shots: at least shotTicksLeast, then as long as its gun takes to turn
-// to the new aim.
+// Ticks between boat 0's shots: shotTicksLeast and up to shotTicksSpread more, drawn at each
+// shot, or longer when its gun has not reached the new aim by then.
 constexpr int32_t shotTicksLeast = 100;  // two seconds between shots at least
 constexpr int32_t shotTicksSpread = 150; // and up to three more
 
