@@ -20,6 +20,22 @@ struct WindowRequest {
 // The largest width, height or offset an X window can have.
 constexpr int maxWindowExtent = 32767;
 
+// Drawing into a window that another program made and owns (a screensaver daemon's, or its
+// settings program's preview), unattended: what --root, --window-id, --delay, --tour, --fps and
+// --look ask for. With target ownWindow the program opens and draws its own window as always.
+struct EmbedRequest {
+    enum class Target { ownWindow, root, windowId };
+    Target target = Target::ownWindow; // the last of --window, --root and --window-id counts
+    unsigned long windowId = 0;        // windowId: the X window to draw in, 1 .. 0x1fffffff
+    long delayMicroseconds = -1;       // the least time between frames, 0 .. maxEmbedDelay; -1:
+                                       // one frame per tick, as the program's own window draws
+    int tourSeconds = 10;              // how long the camera tour holds each view, 1 .. 3600
+    bool showFrameRate = false;        // --fps
+    std::string look;                  // --look: the program to run instead ("" for this one)
+};
+
+constexpr long maxEmbedDelay = 10000000; // microseconds: ten seconds between frames at most
+
 // What the command line asks for, and for a run, what the toolkit and the window are given.
 struct CommandLine {
     enum class Action { run, help, version, refuse };
@@ -29,14 +45,27 @@ struct CommandLine {
     std::string displayName;                 // run: the last -display, when displayGiven
     bool displayGiven = false;               // run
     std::vector<std::string> toolkitOptions; // run: for glutInit, -geometry taken out
+    EmbedRequest embed;                      // run
 };
 
 // Reads the arguments after argv[0]. The program's own options are -h, --help and --version
 // (a long option may be shortened while it stays unambiguous); the toolkit's are -display NAME,
 // -geometry WxH+X+Y, -direct, -indirect, -iconic, -gldebug and -sync; "--" ends the options.
+// The screensaver options --root, --window, --window-id N, --fps, --delay N, --tour N and
+// --look NAME are taken with one dash or two, as the screensaver hacks take them, and a value
+// also after "=".
 // The first argument that is none of these, an operand (the program takes none) or a bad value
 // refuses the whole command line, with a line naming it. `program` is the name for messages.
 CommandLine readCommandLine(const std::string& program, int argc, const char* const* argv);
+
+// The arguments after argv[0] of an accepted command line with every --look and its value taken
+// out, in their order: what the program a --look names is started with.
+std::vector<std::string> argumentsWithoutLook(int argc, const char* const* argv);
+
+// Reads an X window id as --window-id takes it and the screensaver daemon writes it in
+// XSCREENSAVER_WINDOW: decimal or 0x hexadecimal, 1 .. 0x1fffffff, spaces around it allowed.
+// Returns 0 when the text is no such id.
+unsigned long readWindowId(const std::string& text);
 
 // Reads a -geometry value as X parses geometries into `request`, whose fields keep their values
 // for the parts the value leaves out. Returns "" or what is wrong with it.

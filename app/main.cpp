@@ -1,11 +1,13 @@
 // The program's entry: the standard streams made safe, the command line read and answered, then
-// the scene shown in a window of its own. Which variant it is depends on the variant file linked.
+// the scene shown in a window of its own, or unattended in another program's window. Which variant
+// it is depends on the variant file linked.
 #include <cstdio>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/glut_window.h"
 #include "app/os_process.h"
+#include "app/x11_embedded_window.h"
 #include "render/image_lookup.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +25,12 @@ int main(int argc, char** argv) {
         return printInfo(program, versionText(), (closedStreams & 2) != 0);
     case CommandLine::Action::run:
         break;
+    }
+    if (!line.embed.look.empty() && switchToLook(program, line.embed.look, argc, argv) != 0) {
+        return 1;
+    }
+    if (line.embed.target != EmbedRequest::Target::ownWindow) {
+        return runEmbeddedWindow(program, line, argv[0]);
     }
     return runToolkitWindow(program, line, argv);
 }

@@ -81,7 +81,140 @@ bool hasLongNumber(const std::string& value) {
     return false;
 }
 
+// A whole number in decimal or, when allowHex, in hexadecimal after 0x, within 0 .. limit; false
+// when the text is anything else.
+bool readWholeNumber(const std::string& text, bool allowHex, unsigned long limit,
+                     unsigned long& number) {
+    const bool hex =
+        allowHex && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    const std::string allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+    if (digits.empty() || digits.size() > 12 ||
+        digits.find_first_not_of(allowed) != std::string::npos) {
+        return false;
+    }
+    number = std::stoul(digits, nullptr, hex ? 16 : 10);
+    return number <= limit;
+}
+
+// The programs a --look may name: the three looks of the sea.
+constexpr const char* looks[] = {"selvane", "selvane-overcast", "selvane-altsky"};
+
+// Reads a screensaver option at argv[i] into `embed`, taking its value from "=VALUE" or the next
+// argument (moving i past it). Returns false when argv[i] is no such option; `problem` is set
+// when it is one with a bad or missing value.
+bool readEmbedOption(int argc, const char* const* argv, int& i, EmbedRequest& embed,
+                     std::string& problem) {
+    const std::string arg = argv[i];
+    const size_t equals = arg.find('=');
+    const size_t dashes = arg.compare(0, 2, "--") == 0 ? 2 : 1;
+    const std::string name =
+        arg.substr(dashes, equals == std::string::npos ? std::string::npos : equals - dashes);
+    const bool takesValue =
+        name == "window-id" || name == "delay" || name == "tour" || name == "look";
+    if (!takesValue && name != "root" && name != "window" && name != "fps") {
+        return false;
+    }
+    const std::string shownName = "\"--" + name + "\"";
+    if (!takesValue) {
+        if (equals != std::string::npos) {
+            problem = "option " + shownName + " takes no value";
+        } else if (name == "fps") {
+            embed.showFrameRate = true;
+        } else {
+            embed.target =
+                name == "root" ? EmbedRequest::Target::root : EmbedRequest::Target::ownWindow;
+        }
+        return true;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+    } else if (i + 1 < argc) {
+        value = argv[++i];
+    } else {
+        problem = "option " + shownName + " needs a value";
+        return true;
+    }
+    const std::string bad = "bad " + shownName + " " + quoted(value) + ": ";
+    unsigned long number = 0;
+    if (name == "window-id") {
+        // X gives resource ids of 29 bits; 0 is no window.
+        number = value.find(' ') == std::string::npos ? readWindowId(value) : 0;
+        if (number == 0) {
+            problem = bad + "expected an X window id, in decimal or 0x hex (e.g. 0x3a00007)";
+            return true;
+        }
+        embed.target = EmbedRequest::Target::windowId;
+        embed.windowId = number;
+    } else if (name == "delay") {
+        if (!readWholeNumber(value, false, maxEmbedDelay, number)) {
+            problem =
+                bad + "expected microseconds between frames, 0 to " + std::to_string(maxEmbedDelay);
+            return true;
+        }
+        embed.delayMicroseconds = long(number);
+    } else if (name == "tour") {
+        if (!readWholeNumber(value, false, 3600, number) || number == 0) {
+            problem = bad + "expected the seconds each view is shown, 1 to 3600";
+            return true;
+        }
+        embed.tourSeconds = int(number);
+    } else {
+        bool known = false;
+        for (const char* look : looks) {
+            known = known || value == look;
+        }
+        if (!known) {
+            problem = bad + "expected selvane, selvane-overcast or selvane-altsky";
+            return true;
+        }
+        embed.look = value;
+    }
+    return true;
+}
+
 } // namespace
+
+std::vector<std::string> argumentsWithoutLook(int argc, const char* const* argv) {
+    std::vector<std::string> kept;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") {
+            kept.insert(kept.end(), argv + i, argv + argc);
+            break;
+        }
+        const bool look = arg == "--look" || arg == "-look";
+        if (look || arg.rfind("--look=", 0) == 0 || arg.rfind("-look=", 0) == 0) {
+            i += look ? 1 : 0;
+            continue;
+        }
+        kept.push_back(arg);
+        // The value of an option that takes one, which may itself look like an option.
+        for (const char* valued : {"-display", "-geometry", "window-id", "delay", "tour"}) {
+            const bool toolkit = valued[0] == '-';
+            if ((toolkit && arg == valued) || (!toolkit && (arg == std::string("-") + valued ||
+                                                            arg == std::string("--") + valued))) {
+                if (i + 1 < argc) {
+                    kept.push_back(argv[++i]);
+                }
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+unsigned long readWindowId(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    unsigned long id = 0;
+    if (first == std::string::npos ||
+        !readWholeNumber(text.substr(first, last - first + 1), true, 0x1fffffff, id)) {
+        return 0;
+    }
+    return id;
+}
 
 std::string readGeometry(const std::string& value, WindowRequest& request) {
     const std::string expected = "expected WxH+X+Y, e.g. 800x600+10+10, 800x600 or -0+0";
@@ -143,6 +276,13 @@ CommandLine readCommandLine(const std::string& program, int argc, const char* co
         if (arg == "-h") {
             line.action = CommandLine::Action::help;
             return line;
+        }
+        std::string embedProblem;
+        if (readEmbedOption(argc, argv, i, line.embed, embedProblem)) {
+            if (!embedProblem.empty()) {
+                return refused(program, embedProblem);
+            }
+            continue;
         }
         if (arg.compare(0, 2, "--") == 0 && !longOptionName(arg).empty()) {
             const std::string name = longOptionName(arg);
@@ -221,6 +361,7 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
     std::string where = dataFolder.empty() ? std::string("(no data folder found)") : dataFolder;
     std::string text;
     text += "Usage: " + program + " [X option]...\n";
+    text += "  or:  " + program + " --root | --window-id ID [screensaver option]...\n";
     text += "  or:  " + program + " --help | --version\n";
     text += "A small sea with ten boats in real-time 3D. You steer boat 0 and fire its gun.\n"
             "\n"
@@ -255,6 +396,21 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "  -gldebug            report GL errors after each frame\n"
             "When an option is given twice, the last one counts.\n"
             "\n"
+            "Screensaver options (one dash or two), for a screensaver daemon:\n"
+            "  --root              draw unattended in the window named by\n"
+            "                      XSCREENSAVER_WINDOW, or else on the root window\n"
+            "  --window-id ID      draw unattended in the X window ID (decimal or 0x hex)\n"
+            "  --window            draw in a window of the program's own (the default)\n"
+            "  --tour SECONDS      hold each view of the camera tour this long (1 to\n"
+            "                      3600, default 10)\n"
+            "  --delay USECONDS    at least this long between frames (0 to 10000000;\n"
+            "                      default one frame per tick, 50 a second)\n"
+            "  --fps               accepted, as the daemon's settings may pass it\n"
+            "  --look PROGRAM      run selvane, selvane-overcast or selvane-altsky instead\n"
+            "Unattended, boat 0 steers itself and fires now and then, the camera tours\n"
+            "the views, and no key or pointer reaches the program; it ends with status 0\n"
+            "on SIGTERM, SIGINT or SIGHUP, or when the window is destroyed.\n"
+            "\n"
             "Other options:\n"
             "  -h, --help          show this text and exit\n"
             "  --version           show the name, version and licence and exit\n"
@@ -264,7 +420,8 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "\n"
             "Exit status: 1 after Esc; 0 when the window is closed; 2 when an image file\n"
             "cannot be used or the command line is refused; 1 when there is no display or\n"
-            "it cannot be used, or a texture's mipmaps cannot be built.\n";
+            "it cannot be used, or a texture's mipmaps cannot be built, or the window to\n"
+            "draw in does not exist, is no window or has no GL visual.\n";
     return text;
 }
 

@@ -1,6 +1,6 @@
 # What an install adds to the programs and their images: the manual page, the desktop entries
-# and their icon, the software-centre entry, the documents, the uninstall target, and the Debian
-# package made from all of it by CPack.
+# and their icon, the software-centre entry, the screensaver's settings, the documents, the
+# uninstall target, and the Debian package made from all of it by CPack.
 
 set(SELVANE_MAINTAINER
   "Seed 64ae3d31 maintainers <maintainers@users.noreply.c-seed-64ae3d31.example>")
@@ -113,6 +113,13 @@ foreach(i RANGE 2)
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 endforeach()
 
+# The screensaver: its settings for xscreensaver (the daemon's list and its settings program)
+# and the entry where other desktops' screensaver settings look.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/selvane.screensaver.xml
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/xscreensaver/config RENAME selvane.xml)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/selvane.screensaver.desktop
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications/screensavers RENAME selvane.desktop)
+
 install(FILES ${selvane_out}/selvane.6.gz ${selvane_out}/selvane-overcast.6.gz
   ${selvane_out}/selvane-altsky.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 foreach(size ${SELVANE_ICON_SIZES})
@@ -161,5 +168,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Runs as a screensaver under xscreensaver, which it never needs.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -151,6 +151,115 @@ TEST(CommandLine, GeometryPlacesTheWindowAsXDoes) {
     }
 }
 
+// The screensaver options as a daemon or its settings program passes them: what the run is
+// asked to draw in, and the frame delay, tour period and look.
+TEST(CommandLine, ScreensaverOptionsChooseTheWindowAndTheUnattendedRun) {
+    using Target = EmbedRequest::Target;
+    struct Case {
+        std::vector<std::string> args;
+        Target target;
+        unsigned long windowId;
+        long delay;
+        int tour;
+        bool fps;
+        std::string look;
+    };
+    const Case cases[] = {
+        {{}, Target::ownWindow, 0, -1, 10, false, ""},
+        {{"--root"}, Target::root, 0, -1, 10, false, ""},
+        {{"-root"}, Target::root, 0, -1, 10, false, ""},
+        {{"--window-id", "4194311"}, Target::windowId, 4194311, -1, 10, false, ""},
+        {{"-window-id", "0x400007"}, Target::windowId, 0x400007, -1, 10, false, ""},
+        {{"--window-id=0X1fffffff"}, Target::windowId, 0x1fffffff, -1, 10, false, ""},
+        {{"--root", "--window"}, Target::ownWindow, 0, -1, 10, false, ""},
+        {{"--window-id", "12", "--root"}, Target::root, 12, -1, 10, false, ""},
+        {{"--root", "--delay", "20000", "--fps"}, Target::root, 0, 20000, 10, true, ""},
+        {{"--root", "--delay=0", "--tour", "3"}, Target::root, 0, 0, 3, false, ""},
+        {{"-delay", "10000000", "-tour", "3600"}, Target::ownWindow, 0, 10000000, 3600, false, ""},
+        {{"--root", "--look", "selvane-altsky"}, Target::root, 0, -1, 10, false, "selvane-altsky"},
+        {{"--look=selvane-overcast", "--look", "selvane"},
+         Target::ownWindow,
+         0,
+         -1,
+         10,
+         false,
+         "selvane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        const CommandLine line = read(c.args);
+        ASSERT_EQ(line.action, CommandLine::Action::run) << line.problem;
+        EXPECT_EQ(line.embed.target, c.target);
+        EXPECT_EQ(line.embed.windowId, c.windowId);
+        EXPECT_EQ(line.embed.delayMicroseconds, c.delay);
+        EXPECT_EQ(line.embed.tourSeconds, c.tour);
+        EXPECT_EQ(line.embed.showFrameRate, c.fps);
+        EXPECT_EQ(line.embed.look, c.look);
+        // None of them reaches the toolkit.
+        EXPECT_TRUE(line.toolkitOptions.empty());
+    }
+}
+
+TEST(CommandLine, RefusesBadScreensaverValuesNamingThem) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"--window-id"}, "option \"--window-id\" needs a value"},
+        {{"--window-id", "0"}, "bad \"--window-id\" \"0\": expected an X window id"},
+        {{"--window-id", "0x"}, "bad \"--window-id\" \"0x\""},
+        {{"--window-id", "-5"}, "bad \"--window-id\" \"-5\""},
+        {{"--window-id", "12abc"}, "bad \"--window-id\" \"12abc\""},
+        {{"--window-id", "0x20000000"}, "bad \"--window-id\" \"0x20000000\""},
+        {{"--window-id", "99999999999999999999"}, "bad \"--window-id\""},
+        {{"--window-id", " 12"}, "bad \"--window-id\" \" 12\""},
+        {{"--delay", "fast"}, "bad \"--delay\" \"fast\": expected microseconds"},
+        {{"--delay", "10000001"}, "bad \"--delay\" \"10000001\""},
+        {{"--delay", "0x10"}, "bad \"--delay\" \"0x10\""},
+        {{"--delay"}, "option \"--delay\" needs a value"},
+        {{"--tour", "0"}, "bad \"--tour\" \"0\": expected the seconds"},
+        {{"--tour", "3601"}, "bad \"--tour\" \"3601\""},
+        {{"--look", "night"}, "bad \"--look\" \"night\": expected selvane,"},
+        {{"--root=yes"}, "option \"--root\" takes no value"},
+        {{"--fps=1"}, "option \"--fps\" takes no value"},
+        {{"--roots"}, "unknown option \"--roots\""},
+        {{"--window-i", "5"}, "unknown option \"--window-i\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        const CommandLine line = read(c.args);
+        ASSERT_EQ(line.action, CommandLine::Action::refuse);
+        EXPECT_NE(line.problem.find(c.named), std::string::npos) << line.problem;
+        EXPECT_NE(line.problem.find("see \"selvane --help\""), std::string::npos) << line.problem;
+    }
+}
+
+// What the program a --look names is started with: the same command line without the --look.
+TEST(CommandLine, ALookPassesOnEverythingButItself) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {{"--root", "--look", "selvane-altsky"}, {"--root"}},
+        {{"-look=selvane", "--tour", "5", "--look", "selvane-overcast", "--delay=100"},
+         {"--tour", "5", "--delay=100"}},
+        {{"-display", "--look", "--look", "selvane", "-geometry", "9x9"},
+         {"-display", "--look", "-geometry", "9x9"}},
+        {{"--window-id", "0x5", "-look", "selvane", "--"}, {"--window-id", "0x5", "--"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        std::vector<const char*> argv{"selvane"};
+        for (const std::string& a : c.args) {
+            argv.push_back(a.c_str());
+        }
+        ASSERT_EQ(read(c.args).action, CommandLine::Action::run) << read(c.args).problem;
+        EXPECT_EQ(argumentsWithoutLook(int(argv.size()), argv.data()), c.kept);
+    }
+}
+
 TEST(CommandLine, UsageNamesTheProgramItsImagesAndTheirFolderInShortLines) {
     const std::string usage = usageText("selvane", "/opt/sea/share/selvane");
     for (const char* part :

@@ -34,9 +34,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ libglut-dev libglu1-mesa-dev libgl1-mesa-d
 DISPLAY_PACKAGES=(xvfb xdotool x11-apps x11-utils imagemagick openbox wmctrl)
 # What the whole-program tests use besides the display: python3 with its whole standard library
 # (python3-minimal lacks resource, which os.wait4 needs), the locale sources from which a
-# test makes the locales it runs under, and xmodmap (x11-xserver-utils), setxkbmap
-# (x11-xkb-utils) and the layouts (xkb-data) with which a test changes the keyboard mid-hold.
-TEST_PACKAGES=(python3 locales x11-xserver-utils x11-xkb-utils xkb-data)
+# test makes the locales it runs under, xmodmap (x11-xserver-utils), setxkbmap (x11-xkb-utils)
+# and the layouts (xkb-data) with which a test changes the keyboard mid-hold, and the
+# screensaver daemon the program runs under as a hack (xscreensaver-gl has the tool that picks
+# the GL visual of the daemon's window).
+TEST_PACKAGES=(python3 locales x11-xserver-utils x11-xkb-utils xkb-data xscreensaver xscreensaver-gl)
 # libclang-rt-dev is the fuzzer's runtime of the release's own clang, whichever version that is.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 # Making the Debian package (dpkg-shlibdeps works out its dependencies) and checking it: lintian,

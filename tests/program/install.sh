@@ -42,7 +42,8 @@ expected=(bin/selvane bin/selvane-overcast bin/selvane-altsky "${IMAGES[@]/#/sha
     share/doc/selvane/README.md share/doc/selvane/changelog.gz share/doc/selvane/copyright
     share/man/man6/selvane.6.gz share/man/man6/selvane-overcast.6.gz share/man/man6/selvane-altsky.6.gz
     share/applications/selvane.desktop share/applications/selvane-overcast.desktop
-    share/applications/selvane-altsky.desktop "share/metainfo/$APPSTREAM_ID.metainfo.xml")
+    share/applications/selvane-altsky.desktop "share/metainfo/$APPSTREAM_ID.metainfo.xml"
+    share/xscreensaver/config/selvane.xml share/applications/screensavers/selvane.desktop)
 # The icons: the four sizes of the theme, each under its size's folder.
 (cd "$PREFIX" && find . ! -type d | sed 's|^\./||' | sort) >"$TMP/installed"
 printf '%s\n' "${expected[@]}" | sort >"$TMP/expected"

@@ -74,7 +74,8 @@ expected=(usr/games/selvane usr/games/selvane-overcast usr/games/selvane-altsky
     usr/share/doc/selvane/changelog.gz usr/share/doc/selvane/copyright usr/share/man/man6/selvane.6.gz
     usr/share/man/man6/selvane-overcast.6.gz usr/share/man/man6/selvane-altsky.6.gz
     usr/share/applications/selvane.desktop usr/share/applications/selvane-overcast.desktop
-    usr/share/applications/selvane-altsky.desktop "usr/share/metainfo/$APPSTREAM_ID.metainfo.xml")
+    usr/share/applications/selvane-altsky.desktop "usr/share/metainfo/$APPSTREAM_ID.metainfo.xml"
+    usr/share/xscreensaver/config/selvane.xml usr/share/applications/screensavers/selvane.desktop)
 dpkg-deb -c "$deb" | grep -v '^d' | awk '{print $6}' | sed 's|^\./||' | sort >"$TMP/deb.files"
 printf '%s\n' "${expected[@]}" | sort >"$TMP/expected"
 grep -v '^usr/share/icons/' "$TMP/deb.files" | diff "$TMP/expected" - >"$TMP/layout.diff" ||
@@ -88,6 +89,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libglut libglu libopengl0; do
     [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
+# The screensaver's settings serve xscreensaver where it is installed; the package never needs it.
+[[ "$(dpkg-deb -f "$deb" Suggests)" == *xscreensaver* && $depends != *xscreensaver* ]] ||
+    fail "xscreensaver is not suggested, or depended on: Suggests $(dpkg-deb -f "$deb" Suggests)"
 
 note "lintian, with every check, tag and experimental tag, has nothing to say"
 # (but for AppStream's verdict on the software-centre entry where lintian passes it on: see
