@@ -32,8 +32,12 @@ bool isToolkitFlag(const std::string& arg) {
     return false;
 }
 
+// An argument echoed in a message, quoted and escaped; a long one is cut to a line's worth, so
+// that a huge argument does not flood the terminal.
+constexpr size_t echoedColumns = 64;
+
 std::string quoted(const std::string& text) {
-    return "\"" + escapedText(text) + "\"";
+    return "\"" + escapedTextCut(text, echoedColumns) + "\"";
 }
 
 CommandLine refused(const std::string& program, const std::string& what) {
@@ -67,13 +71,18 @@ std::string toolkitSpelling(const std::string& arg) {
     return single == "-display" || single == "-geometry" || isToolkitFlag(single) ? single : "";
 }
 
-// Xlib's parser reads numbers into an int without a check; a longer run of digits than any
-// allowed value has is refused before it gets there.
+// Xlib's parser reads numbers into an int without a check; a number with more digits than any
+// allowed value has is refused before it gets there. Leading zeros add nothing to a number's
+// value, so they are not counted.
 bool hasLongNumber(const std::string& value) {
-    int run = 0;
+    int digits = 0;
     for (char c : value) {
-        run = c >= '0' && c <= '9' ? run + 1 : 0;
-        if (run > 5) {
+        if (c < '0' || c > '9') {
+            digits = 0;
+        } else if (digits > 0 || c != '0') {
+            ++digits;
+        }
+        if (digits > 5) {
             return true;
         }
     }
@@ -199,13 +208,18 @@ CommandLine readCommandLine(const std::string& program, int argc, const char* co
     return line;
 }
 
-WindowPlace placeWindow(const WindowRequest& request, int screenWidth, int screenHeight) {
+WindowPlace placeWindow(const WindowRequest& request, int screenWidth, int screenHeight,
+                        int drawableWidth, int drawableHeight) {
     WindowPlace place{request.x, request.y, request.width, request.height};
-    if (screenWidth > 0 && place.width > screenWidth) {
-        place.width = screenWidth;
+    for (int limit : {screenWidth, drawableWidth}) {
+        if (limit > 0 && place.width > limit) {
+            place.width = limit;
+        }
     }
-    if (screenHeight > 0 && place.height > screenHeight) {
-        place.height = screenHeight;
+    for (int limit : {screenHeight, drawableHeight}) {
+        if (limit > 0 && place.height > limit) {
+            place.height = limit;
+        }
     }
     if (request.fromRight) {
         place.x = screenWidth - place.width - request.x;
