@@ -258,3 +258,26 @@ TEST(MessageText, EscapesControlCharactersAsC) {
         EXPECT_EQ(escapedText(c.text), c.shown) << c.shown;
     }
 }
+
+// A cut never splits a UTF-8 character: it ends before a sequence that does not fit whole, and
+// bytes that are not UTF-8 are characters of one byte.
+TEST(MessageText, CutsOnCharacterBoundaries) {
+    struct Case {
+        std::string text;
+        size_t maxBytes;
+        size_t cut;
+    };
+    const Case cases[] = {
+        {"selvane", 100, 7},         {"selvane", 3, 3},
+        {"selvane", 0, 0},           {"\xc3\xa9\xc3\xa9", 3, 2}, // é é: the second é does not fit
+        {"a\xe2\x82\xac", 3, 1}, // a €: the euro sign needs three bytes more
+        {"a\xe2\x82\xac", 4, 4},     {"\xf0\x9f\x8c\x8a!", 3, 0}, // a wave of four bytes
+        {"\xf0\x9f\x8c\x8a!", 5, 5}, {"\xe9\xe9\xe9", 2, 2}, // Latin-1 bytes, one character each
+        {"\xc3\xa9\xc3", 3, 3}, // a sequence cut short at the end is a byte
+        {"\xc3(\xa9", 2, 2},    // a lead byte without its continuation is a byte
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(characterCut(c.text, c.maxBytes), c.cut)
+            << escapedText(c.text) << " in " << c.maxBytes;
+    }
+}
