@@ -268,13 +268,20 @@ TEST(MessageText, CutsOnCharacterBoundaries) {
         size_t cut;
     };
     const Case cases[] = {
-        {"selvane", 100, 7},         {"selvane", 3, 3},
-        {"selvane", 0, 0},           {"\xc3\xa9\xc3\xa9", 3, 2}, // é é: the second é does not fit
-        {"a\xe2\x82\xac", 3, 1}, // a €: the euro sign needs three bytes more
-        {"a\xe2\x82\xac", 4, 4},     {"\xf0\x9f\x8c\x8a!", 3, 0}, // a wave of four bytes
-        {"\xf0\x9f\x8c\x8a!", 5, 5}, {"\xe9\xe9\xe9", 2, 2}, // Latin-1 bytes, one character each
-        {"\xc3\xa9\xc3", 3, 3}, // a sequence cut short at the end is a byte
-        {"\xc3(\xa9", 2, 2},    // a lead byte without its continuation is a byte
+        {"selvane", 100, 7},
+        {"selvane", 3, 3},
+        {"selvane", 0, 0},
+        // Two, three and four bytes: a character that does not fit whole is left out.
+        {"\xc3\xa9\xc3\xa9", 3, 2},
+        {"a\xe2\x82\xac", 3, 1},
+        {"a\xe2\x82\xac", 4, 4},
+        {"\xf0\x9f\x8c\x8a!", 3, 0},
+        {"\xf0\x9f\x8c\x8a!", 5, 5},
+        // Not UTF-8: Latin-1 bytes, a sequence cut short at the end, a lead byte without its
+        // continuation; each byte is a character.
+        {"\xe9\xe9\xe9", 2, 2},
+        {"\xc3\xa9\xc3", 3, 3},
+        {"\xc3(\xa9", 2, 2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(characterCut(c.text, c.maxBytes), c.cut)
