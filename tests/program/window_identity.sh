@@ -175,6 +175,8 @@ wait_until 20 wm_running || fail "openbox did not start: $(cat "$TMP/openbox.log
 start_program managed "$dir" "$dir/sélvane" ./sélvane
 listed() { LC_ALL=C.UTF-8 wmctrl -lpx | grep -q " $(program_pid managed) "; }
 wait_until 30 listed || fail "the window manager does not list the window: $(wmctrl -lpx)"
+# The window is withdrawn and mapped again once its class is set, so for a moment the window
+# manager may list it as the toolkit first showed it: the full line is polled for.
 line=""
 read_line() { line=$(LC_ALL=C.UTF-8 wmctrl -lpx | grep " $(program_pid managed) " | tr -s ' '); [[ $line == *Selvane* ]]; }
 wait_until 10 read_line || true
