@@ -166,8 +166,10 @@ void toggleFullScreen() {
     }
     // With no window manager to ask, the window covers the screen itself (as far as the
     // renderer draws) and goes back to the place and size it had. Whether it is in full screen
-    // is judged by the place it has now, never by a flag, so that no rhythm of presses can
-    // leave the two apart; every move is carried out before the next press asks.
+    // is judged by the size it has now, never by a flag, so that no rhythm of presses can leave
+    // the two apart (every move is carried out before the next press asks); by the size alone,
+    // since a window manager that frames windows but does not do full screen itself keeps the
+    // window off the corner by its frame.
     WindowPlace now{};
     if (!currentWindowPlace(now.x, now.y, now.width, now.height)) {
         return;
@@ -178,8 +180,7 @@ void toggleFullScreen() {
                                          glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
                                          drawable[0], drawable[1]);
     static WindowPlace before{};
-    const bool isFull =
-        now.x == full.x && now.y == full.y && now.width == full.width && now.height == full.height;
+    const bool isFull = now.width == full.width && now.height == full.height;
     if (!isFull) {
         before = now;
         moveResizeWindow(full.x, full.y, full.width, full.height);
