@@ -2,9 +2,7 @@
 // cannot, with Xlib and GLX; the only X code of start-up and of the window.
 #include "app/x_display.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 
 #include "world/message_text.h"
@@ -56,7 +54,7 @@ constexpr long long largestAuthorityFile = 1024 * 1024;
 // (XAUTHORITY, or else .Xauthority in HOME), or "". Only a regular file of a sensible size is
 // read: a FIFO blocks the reader forever, a device such as /dev/zero keeps it reading, and a
 // huge file costs seconds per connection. A missing file is what a server without
-// authorisation expects; the libraries then send none.
+// authorisation expects.
 std::string authorityProblem(const std::string& program) {
     const char* fromEnvironment = std::getenv("XAUTHORITY");
     const char* home = std::getenv("HOME");
@@ -66,18 +64,18 @@ std::string authorityProblem(const std::string& program) {
         path = fromEnvironment;
         named = "XAUTHORITY \"" + escapedTextCut(path, 64) + "\"";
     } else if (home != nullptr) {
+        // As the X libraries name it: with no slash added after a home of one character.
         path = std::string(home) + (home[0] != '\0' && home[1] == '\0' ? "" : "/") + ".Xauthority";
         named = "the X authority file \"" + escapedTextCut(path, 64) + "\"";
     }
     if (path.empty()) {
         return "";
     }
+    // A file that cannot even be looked at cannot be opened either: the libraries then send no
+    // authority, as for a missing one, and nothing waits.
     struct stat file {};
     if (stat(path.c_str(), &file) != 0) {
-        if (errno == ENOENT) {
-            return "";
-        }
-        return program + ": " + named + " cannot be read: " + std::strerror(errno);
+        return "";
     }
     if (!S_ISREG(file.st_mode)) {
         const char* kind = S_ISDIR(file.st_mode)    ? "a directory"
