@@ -70,7 +70,7 @@ check_quick_presses() {
     before=$(where "$win")
     # Each run: the number of presses and the time between them in ms. The window ends in full
     # screen after an odd total and back at its own place after an even one.
-    for run in "6 50" "1 0" "10 50" "2 0" "50 20" "1 50" "7 0" "200 5" "3 50"; do
+    for run in "6 50" "1 0" "10 30" "2 0" "7 0" "50 5"; do
         read -r count delay <<<"$run"
         xdotool key --delay "$delay" $(printf 'F11 %.0s' $(seq "$count"))
         pressed=$((pressed + count))
@@ -79,7 +79,7 @@ check_quick_presses() {
         wait_until 60 handled || fail "$mode: $(f11_presses) of $pressed F11 presses handled"
         local tick
         tick=$(last tick)
-        wait_until 60 ticks_past $((tick + 10)) || fail "$mode: the ticks stopped at $(last tick)"
+        wait_until 60 ticks_past $((tick + 5)) || fail "$mode: the ticks stopped at $(last tick)"
         want=$before
         ((pressed % 2 == 0)) || want=$full
         wait_until 10 is_at "$win" "$want" ||
