@@ -72,14 +72,16 @@ unsigned long readWindowId(const std::string& text);
 std::string readGeometry(const std::string& value, WindowRequest& request);
 
 // Where the window goes on a screen of the given size (0 when unknown): the size cut down to
-// the screen's, and negative offsets counted from the right and bottom edges.
+// the screen's and to the largest the renderer can draw (`drawable`, 0 when unknown), and
+// negative offsets counted from the right and bottom edges.
 struct WindowPlace {
     int x;
     int y;
     int width;
     int height;
 };
-WindowPlace placeWindow(const WindowRequest& request, int screenWidth, int screenHeight);
+WindowPlace placeWindow(const WindowRequest& request, int screenWidth, int screenHeight,
+                        int drawableWidth, int drawableHeight);
 
 // The usage text of the program invoked as `program`, naming the folder in which its images are
 // looked for after the working folder. Every line is shorter than 80 columns.

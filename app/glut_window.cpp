@@ -35,8 +35,12 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
     int toolkitArgc = int(toolkitArgs.size()) - 1;
     glutInit(&toolkitArgc, toolkitArgs.data());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    triedDrawableSize(drawableWidth, drawableHeight);
     const WindowPlace place =
-        placeWindow(line.window, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+        placeWindow(line.window, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
+                    drawableWidth, drawableHeight);
     // The toolkit places a window only at a position counted from the top left and not below 0;
     // any other is left to the window manager at first and moved here once the window is open.
     const bool placedHere =
@@ -44,6 +48,10 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
     glutInitWindowSize(place.width, place.height);
     glutInitWindowPosition(placedHere ? -1 : place.x, placedHere ? -1 : place.y);
     glutCreateWindow(argv[0]);
+    // The window manager's resizes stop where the renderer stops drawing, as -geometry does.
+    GLint drawable[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, drawable);
+    setLargestWindowSize(drawable[0], drawable[1]);
     setWindowIdentity(argv[0]);
     releaseTriedDisplay();
     if (placedHere) {
@@ -126,22 +134,34 @@ void toggleFullScreen() {
     if (glutGet(GLUT_INIT_STATE) == 0 || glutGetWindow() == 0) {
         return;
     }
+    // The toolkit's own toggle is deferred to the next turn of its loop, where two presses
+    // handled in one turn become one toggle; the window manager's toggle is applied once per
+    // message, in order.
     if (windowManagerDoesFullScreen()) {
-        glutFullScreenToggle();
+        toggleWindowManagerFullScreen();
         return;
     }
-    // With no window manager to ask, the window covers the screen itself and goes back to the
-    // place and size it had (the toolkit's own way misplaces it there).
-    static bool full = false;
-    static WindowPlace before{};
-    if (!full) {
-        before = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),
-                  glutGet(GLUT_WINDOW_HEIGHT)};
-        glutPositionWindow(0, 0);
-        glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
-    } else {
-        glutPositionWindow(before.x, before.y);
-        glutReshapeWindow(before.width, before.height);
+    // With no window manager to ask, the window covers the screen itself (as far as the
+    // renderer draws) and goes back to the place and size it had. Whether it is in full screen
+    // is judged by the size it has now, never by a flag, so that no rhythm of presses can leave
+    // the two apart (every move is carried out before the next press asks); by the size alone,
+    // since a window manager that frames windows but does not do full screen itself keeps the
+    // window off the corner by its frame.
+    WindowPlace now{};
+    if (!currentWindowPlace(now.x, now.y, now.width, now.height)) {
+        return;
     }
-    full = !full;
+    GLint drawable[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, drawable);
+    const WindowPlace full = placeWindow(WindowRequest{maxWindowExtent, maxWindowExtent, 0, 0},
+                                         glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
+                                         drawable[0], drawable[1]);
+    static WindowPlace before{};
+    const bool isFull = now.width == full.width && now.height == full.height;
+    if (!isFull) {
+        before = now;
+        moveResizeWindow(full.x, full.y, full.width, full.height);
+    } else if (before.width > 0) {
+        moveResizeWindow(before.x, before.y, before.width, before.height);
+    }
 }

@@ -33,8 +33,12 @@ bool isToolkitFlag(const std::string& arg) {
     return false;
 }
 
+// An argument echoed in a message, quoted and escaped; a long one is cut to a line's worth, so
+// that a huge argument does not flood the terminal.
+constexpr size_t echoedColumns = 64;
+
 std::string quoted(const std::string& text) {
-    return "\"" + escapedText(text) + "\"";
+    return "\"" + escapedTextCut(text, echoedColumns) + "\"";
 }
 
 CommandLine refused(const std::string& program, const std::string& what) {
@@ -68,13 +72,18 @@ std::string toolkitSpelling(const std::string& arg) {
     return single == "-display" || single == "-geometry" || isToolkitFlag(single) ? single : "";
 }
 
-// Xlib's parser reads numbers into an int without a check; a longer run of digits than any
-// allowed value has is refused before it gets there.
+// Xlib's parser reads numbers into an int without a check; a number with more digits than any
+// allowed value has is refused before it gets there. Leading zeros add nothing to a number's
+// value, so they are not counted.
 bool hasLongNumber(const std::string& value) {
-    int run = 0;
+    int digits = 0;
     for (char c : value) {
-        run = c >= '0' && c <= '9' ? run + 1 : 0;
-        if (run > 5) {
+        if (c < '0' || c > '9') {
+            digits = 0;
+        } else if (digits > 0 || c != '0') {
+            ++digits;
+        }
+        if (digits > 5) {
             return true;
         }
     }
@@ -340,13 +349,18 @@ CommandLine readCommandLine(const std::string& program, int argc, const char* co
     return line;
 }
 
-WindowPlace placeWindow(const WindowRequest& request, int screenWidth, int screenHeight) {
+WindowPlace placeWindow(const WindowRequest& request, int screenWidth, int screenHeight,
+                        int drawableWidth, int drawableHeight) {
     WindowPlace place{request.x, request.y, request.width, request.height};
-    if (screenWidth > 0 && place.width > screenWidth) {
-        place.width = screenWidth;
+    for (int limit : {screenWidth, drawableWidth}) {
+        if (limit > 0 && place.width > limit) {
+            place.width = limit;
+        }
     }
-    if (screenHeight > 0 && place.height > screenHeight) {
-        place.height = screenHeight;
+    for (int limit : {screenHeight, drawableHeight}) {
+        if (limit > 0 && place.height > limit) {
+            place.height = limit;
+        }
     }
     if (request.fromRight) {
         place.x = screenWidth - place.width - request.x;
@@ -381,6 +395,7 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "  SELVANE_SEED=N      seed every world build with the whole number N\n"
             "                      (0 to 4294967295), not the clock\n"
             "  DISPLAY             the X display, unless -display is given\n"
+            "  XAUTHORITY          the X authority file: a regular file of at most 1 MB\n"
             "  SELVANE_TRACE=1     print the state on standard error after every key or\n"
             "                      mouse event and every tick\n"
             "\n"
@@ -388,7 +403,8 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "  -geometry WxH+X+Y   window size and position (default 600x400+100+100); any\n"
             "                      part may be left out; -X or -Y counts from the right or\n"
             "                      bottom edge (-0-0 is the lower right corner); a size\n"
-            "                      larger than the screen is cut down to the screen's\n"
+            "                      larger than the screen or than the renderer draws is\n"
+            "                      cut down to that\n"
             "  -display NAME       the X display to open, e.g. :0\n"
             "  -iconic             start with the window iconified\n"
             "  -direct, -indirect  ask for direct or indirect GL rendering\n"

@@ -34,7 +34,103 @@ std::string whyNotOpened(const std::string& name) {
     return "the X server refused the connection or has no such screen";
 }
 
+// Whether the screen part of a display name, after the number, is absent or a screen number.
+// Xlib reads it with atoi, so "-1" would pass as a screen that no server has.
+bool screenPartValid(const std::string& name) {
+    const size_t colon = name.rfind(':');
+    const size_t dot = colon == std::string::npos ? std::string::npos : name.find('.', colon);
+    if (dot == std::string::npos) {
+        return true;
+    }
+    const std::string screen = name.substr(dot + 1);
+    return !screen.empty() && screen.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The largest authority file taken: a real one holds a few entries of some tens of bytes each,
+// and the X libraries read the whole file on every connection.
+constexpr long long largestAuthorityFile = 1024 * 1024;
+
+// What is wrong with the authority file that the X libraries will read for every connection
+// (XAUTHORITY, or else .Xauthority in HOME), or "". Only a regular file of a sensible size is
+// read: a FIFO blocks the reader forever, a device such as /dev/zero keeps it reading, and a
+// huge file costs seconds per connection. A missing file is what a server without
+// authorisation expects.
+std::string authorityProblem(const std::string& program) {
+    const char* fromEnvironment = std::getenv("XAUTHORITY");
+    const char* home = std::getenv("HOME");
+    std::string path;
+    std::string named;
+    if (fromEnvironment != nullptr) {
+        path = fromEnvironment;
+        named = "XAUTHORITY \"" + escapedTextCut(path, 64) + "\"";
+    } else if (home != nullptr) {
+        // As the X libraries name it: with no slash added after a home of one character.
+        path = std::string(home) + (home[0] != '\0' && home[1] == '\0' ? "" : "/") + ".Xauthority";
+        named = "the X authority file \"" + escapedTextCut(path, 64) + "\"";
+    }
+    if (path.empty()) {
+        return "";
+    }
+    // A file that cannot even be looked at cannot be opened either: the libraries then send no
+    // authority, as for a missing one, and nothing waits.
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0) {
+        return "";
+    }
+    if (!S_ISREG(file.st_mode)) {
+        const char* kind = S_ISDIR(file.st_mode)    ? "a directory"
+                           : S_ISFIFO(file.st_mode) ? "a FIFO"
+                           : S_ISCHR(file.st_mode)  ? "a character device"
+                           : S_ISBLK(file.st_mode)  ? "a block device"
+                           : S_ISSOCK(file.st_mode) ? "a socket"
+                                                    : "not a file";
+        return program + ": " + named + " is " + kind + ", not a regular file";
+    }
+    if (file.st_size > largestAuthorityFile) {
+        return program + ": " + named + " is too large to be an X authority file (" +
+               std::to_string(file.st_size) + " bytes; at most " +
+               std::to_string(largestAuthorityFile) + ")";
+    }
+    return "";
+}
+
+// The largest viewport the display's GL renderer draws, measured with a context of its own on
+// a window that is never shown; 0 x 0 when it cannot be measured. The toolkit's window must not
+// be larger: the renderer draws nothing beyond it.
+void measureDrawable(Display* display, int& width, int& height) {
+    width = 0;
+    height = 0;
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, 0};
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    if (visual == nullptr) {
+        return;
+    }
+    const Window root = RootWindow(display, visual->screen);
+    XSetWindowAttributes set{};
+    set.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+    set.border_pixel = 0;
+    const Window probe = XCreateWindow(display, root, 0, 0, 1, 1, 0, visual->depth, InputOutput,
+                                       visual->visual, CWColormap | CWBorderPixel, &set);
+    GLXContext context = glXCreateContext(display, visual, nullptr, True);
+    if (context != nullptr && glXMakeCurrent(display, probe, context)) {
+        GLint dims[2] = {0, 0};
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+        width = dims[0];
+        height = dims[1];
+        glXMakeCurrent(display, 0, nullptr);
+    }
+    if (context != nullptr) {
+        glXDestroyContext(display, context);
+    }
+    XDestroyWindow(display, probe);
+    XFreeColormap(display, set.colormap);
+    XFree(visual);
+    XSync(display, False);
+}
+
 Display* triedDisplay = nullptr;
+int drawableWidth = 0;
+int drawableHeight = 0;
 
 } // namespace
 
@@ -46,10 +142,23 @@ std::string tryDisplay(const std::string& program, bool nameGiven, const std::st
                ": no display: DISPLAY is not set and no -display was given; to run without a "
                "screen, use xvfb-run (in a source tree, tools/run.sh does that for you)";
     }
-    const std::string quotedName = "\"" + escapedText(shown) + "\"";
+    const std::string quotedName = "\"" + escapedTextCut(shown, 64) + "\"";
+    const std::string authority = authorityProblem(program);
+    if (!authority.empty()) {
+        return authority;
+    }
+    const std::string notOpened = program + ": cannot open display " + quotedName + ": ";
+    if (!screenPartValid(shown)) {
+        return notOpened + whyNotOpened(shown);
+    }
     Display* display = XOpenDisplay(shown.c_str());
     if (display == nullptr) {
-        return program + ": cannot open display " + quotedName + ": " + whyNotOpened(shown);
+        return notOpened + whyNotOpened(shown);
+    }
+    // The libraries index the screens by the one the name gives without a check.
+    if (DefaultScreen(display) < 0 || DefaultScreen(display) >= ScreenCount(display)) {
+        XCloseDisplay(display);
+        return notOpened + whyNotOpened(shown);
     }
     int errorBase = 0;
     int eventBase = 0;
@@ -57,8 +166,14 @@ std::string tryDisplay(const std::string& program, bool nameGiven, const std::st
         XCloseDisplay(display);
         return program + ": display " + quotedName + " has no GLX (OpenGL) support";
     }
+    measureDrawable(display, drawableWidth, drawableHeight);
     triedDisplay = display;
     return "";
+}
+
+void triedDrawableSize(int& width, int& height) {
+    width = drawableWidth;
+    height = drawableHeight;
 }
 
 void releaseTriedDisplay() {
@@ -118,4 +233,85 @@ bool windowManagerDoesFullScreen() {
         XFree(data);
     }
     return found;
+}
+
+void setLargestWindowSize(int width, int height) {
+    Display* display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0 || width <= 0 || height <= 0) {
+        return;
+    }
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints == nullptr) {
+        return;
+    }
+    long supplied = 0;
+    if (XGetWMNormalHints(display, window, hints, &supplied) == 0) {
+        hints->flags = 0;
+    }
+    hints->flags |= PMaxSize;
+    hints->max_width = width;
+    hints->max_height = height;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+    XFlush(display);
+}
+
+bool currentWindowPlace(int& x, int& y, int& width, int& height) {
+    Display* display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0) {
+        return false;
+    }
+    Window root = 0;
+    int localX = 0;
+    int localY = 0;
+    unsigned w = 0;
+    unsigned h = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    // Both are round trips: the server answers after it has carried out every request before.
+    if (XGetGeometry(display, window, &root, &localX, &localY, &w, &h, &border, &depth) == 0) {
+        return false;
+    }
+    Window child = 0;
+    if (XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child) == 0) {
+        return false;
+    }
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+void moveResizeWindow(int x, int y, int width, int height) {
+    Display* display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0 || width <= 0 || height <= 0) {
+        return;
+    }
+    XMoveResizeWindow(display, window, x, y, unsigned(width), unsigned(height));
+    XFlush(display);
+}
+
+void toggleWindowManagerFullScreen() {
+    Display* display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0) {
+        return;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = display;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    // The standard's actions: 0 remove, 1 add, 2 toggle; then the state, no second state, and
+    // the source: 1, a normal application.
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[2] = 0;
+    event.xclient.data.l[3] = 1;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
 }

@@ -10,8 +10,32 @@
 // reason (without a newline). `program` is the name for messages. The connection stays open
 // until releaseTriedDisplay, once the toolkit has its own: a server that resets when its last
 // client leaves (Xvfb as xvfb-run starts it) would otherwise refuse the toolkit meanwhile.
+// Refused as well, before any connection: a screen number the server does not have, and an X
+// authority file (XAUTHORITY, or .Xauthority in HOME) that is anything but a regular file of a
+// sensible size, which the X libraries would block on or read for a long time.
 std::string tryDisplay(const std::string& program, bool nameGiven, const std::string& name);
 void releaseTriedDisplay();
+
+// The largest width and height the display's GL renderer draws (GL_MAX_VIEWPORT_DIMS), measured
+// by tryDisplay; 0 when it could not be measured.
+void triedDrawableSize(int& width, int& height);
+
+// Sets the largest size in the window manager's size hints of the current GL context's window,
+// so that a resize by the window manager stops where the renderer stops drawing.
+void setLargestWindowSize(int width, int height);
+
+// The place on the screen and the size that the current GL context's window has now, after
+// every request sent before; false without a window.
+bool currentWindowPlace(int& x, int& y, int& width, int& height);
+
+// Moves and resizes the current GL context's window at once, bypassing the toolkit's deferred
+// requests, so that the next currentWindowPlace sees the result.
+void moveResizeWindow(int x, int y, int width, int height);
+
+// Asks the window manager to switch the current GL context's window into or out of full
+// screen: the desktop standard's toggle, one per call, which the window manager applies in
+// order to the state it has, so quick calls are never merged or lost.
+void toggleWindowManagerFullScreen();
 
 // Moves the window of the current GL context to (x, y), its top left corner, with the gravity of
 // a geometry counted from the right or bottom edge as X programs give it: a window manager then

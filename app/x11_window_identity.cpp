@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "render/icon_picture.h"
+#include "world/message_text.h"
 
 namespace {
 
@@ -93,6 +94,11 @@ void setClass(Display* display, Window window, const std::string& invoked) {
     if (instance.empty()) {
         instance = cls;
     }
+    // Xlib sets no class at all when the two names together reach 65535 bytes; each is cut on a
+    // character boundary to fit, the class (a file name, so short) first.
+    constexpr size_t classBytes = 65534;
+    cls.resize(characterCut(cls, classBytes / 2));
+    instance.resize(characterCut(instance, classBytes - cls.size()));
     XClassHint hint;
     hint.res_name = instance.data();
     hint.res_class = cls.data();
@@ -209,6 +215,55 @@ void endStartup(Display* display, Window window, const std::string& id) {
     }
 }
 
+// The window's state as the window manager keeps it in WM_STATE (1 normal, 3 iconic), or 0
+// when the window is withdrawn or none was set.
+long managedState(Display* display, Window window, Atom wmState) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    long state = 0;
+    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count,
+                           &left, &data) == Success &&
+        data != nullptr && format == 32 && count >= 1) {
+        state = reinterpret_cast<const long*>(data)[0];
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return state;
+}
+
+// The toolkit maps its window inside window creation, before the identity can be set, and a
+// window manager reads class, names and hints when it takes a window on (openbox's class rules,
+// a task bar's grouping). Where one runs, the window is withdrawn and mapped again, so that the
+// window manager takes it on anew with everything set. Without one no one saw the first map,
+// and the window stays as it is.
+void showAgainToWindowManager(Display* display, Window window) {
+    XWindowAttributes attributes;
+    XWindowAttributes rootAttributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        XGetWindowAttributes(display, attributes.root, &rootAttributes) == 0 ||
+        (rootAttributes.all_event_masks & SubstructureRedirectMask) == 0) {
+        return;
+    }
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const bool tracked = managedState(display, window, wmState) != 0;
+    XWithdrawWindow(display, window, XScreenNumberOfScreen(attributes.screen));
+    XFlush(display);
+    // A window may be mapped again once the window manager has let it go, which it shows by
+    // withdrawing WM_STATE. A busy or stuck window manager is not waited for without end: the
+    // map then follows the withdrawal in its queue, which it handles in order.
+    if (tracked) {
+        for (int tries = 0; tries < 1000 && managedState(display, window, wmState) != 0; ++tries) {
+            usleep(2000);
+        }
+    }
+    XMapWindow(display, window);
+    XFlush(display);
+}
+
 } // namespace
 
 void setWindowIdentity(const char* invokedName) {
@@ -222,6 +277,7 @@ void setWindowIdentity(const char* invokedName) {
     setProcess(display, window);
     setIcon(display, window);
     setTitle(display, window, invoked);
+    showAgainToWindowManager(display, window);
     const char* startupId = std::getenv("DESKTOP_STARTUP_ID");
     if (startupId != nullptr && startupId[0] != '\0') {
         endStartup(display, window, startupId);

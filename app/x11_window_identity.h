@@ -14,5 +14,8 @@
 //   Other bytes stay as the toolkit set them, in WM_NAME alone.
 // - when the launcher set DESKTOP_STARTUP_ID: _NET_STARTUP_ID, then the message that startup is
 //   complete; the variable is removed from the environment.
-// Does nothing without a current GL context.
+// Names too long for a class hint are cut on a character boundary so that the class is kept.
+// Where a window manager runs, it saw the toolkit map the window before any of this was set, so
+// the window is then withdrawn and mapped again (before the first frame) for the window manager
+// to take it on with everything in place. Does nothing without a current GL context.
 void setWindowIdentity(const char* invokedName);

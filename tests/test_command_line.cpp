@@ -61,6 +61,9 @@ TEST(CommandLine, RefusesWhatTheProgramDoesNotTakeNamingIt) {
         {{"-geometry", "600x0"}, "the height must be 1 to 32767"},
         {{"-geometry", "40000x400"}, "the width must be 1 to 32767"},
         {{"-geometry", "99999999999x400"}, "too large"},
+        {{"-geometry", "0000000000040000x400"}, "the width must be 1 to 32767"},
+        {{"-geometry", "00000000000x400"}, "the width must be 1 to 32767"},
+        {{"-geometry", "000099999999999x400"}, "too large"},
         {{"-geometry", "+40000+0"}, "a position must be within"},
         {{"-geometry", "600x400", "-geometry", "x0"}, "the height must be"},
         {{"-direct", "-indirect"}, "\"-direct\" and \"-indirect\" cannot both be given"},
@@ -115,12 +118,17 @@ TEST(CommandLine, TheToolkitGetsItsOwnOptionsAndNoGeometry) {
     EXPECT_FALSE(read({}).displayGiven);
 }
 
-// The window a command line gives on a 1280 x 1024 screen: the last -geometry counts, parts it
-// leaves out keep the default 600x400+100+100, negative offsets count from the far edges.
+// The window a command line gives on a screen (1280 x 1024 unless a case says otherwise) with
+// a renderer that draws up to 16384 x 16384: the last -geometry counts, parts it leaves out keep
+// the default 600x400+100+100, negative offsets count from the far edges, and the size is cut to
+// the screen and to what the renderer can draw.
 TEST(CommandLine, GeometryPlacesTheWindowAsXDoes) {
     struct Case {
         std::vector<std::string> args;
         WindowPlace place;
+        int screenWidth = 1280;
+        int screenHeight = 1024;
+        int drawable = 16384; // the renderer's largest width and height, 0 when unknown
     };
     const Case cases[] = {
         {{}, {100, 100, 600, 400}},
@@ -138,12 +146,25 @@ TEST(CommandLine, GeometryPlacesTheWindowAsXDoes) {
         {{"-geometry", "320x240-0-0", "-geometry", "-0-0"}, {680, 624, 600, 400}},
         {{"-geometry", "5000x5000"}, {100, 100, 1280, 1024}},
         {{"-geometry", "5000x300-0+0"}, {0, 0, 1280, 300}},
+        // Leading zeros are the number they lead.
+        {{"-geometry", "00000000001x1"}, {100, 100, 1, 1}},
+        {{"-geometry", "000000000000640x0000000480+0000000007+00000000000"}, {7, 0, 640, 480}},
+        {{"-geometry", "-000000000010-000000000000"}, {670, 624, 600, 400}},
+        // A screen wider than the renderer draws: the window stops at the renderer's limit, and
+        // an offset from the right edge counts from the window's cut width.
+        {{"-geometry", "32767x100+0+0"}, {0, 0, 16384, 100}, 32767, 100},
+        {{"-geometry", "32767x100-0+0"}, {16383, 0, 16384, 100}, 32767, 100},
+        {{"-geometry", "100x30000"}, {100, 100, 100, 16384}, 1280, 32767},
+        {{"-geometry", "20000x100"}, {100, 100, 8192, 100}, 32767, 100, 8192},
+        {{"-geometry", "20000x100"}, {100, 100, 20000, 100}, 32767, 100, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(shown(c.args));
+        SCOPED_TRACE(shown(c.args) + "on " + std::to_string(c.screenWidth) + "x" +
+                     std::to_string(c.screenHeight));
         const CommandLine line = read(c.args);
         ASSERT_EQ(line.action, CommandLine::Action::run) << line.problem;
-        const WindowPlace p = placeWindow(line.window, 1280, 1024);
+        const WindowPlace p =
+            placeWindow(line.window, c.screenWidth, c.screenHeight, c.drawable, c.drawable);
         EXPECT_EQ(p.x, c.place.x);
         EXPECT_EQ(p.y, c.place.y);
         EXPECT_EQ(p.width, c.place.width);
@@ -257,6 +278,45 @@ TEST(CommandLine, ALookPassesOnEverythingButItself) {
         }
         ASSERT_EQ(read(c.args).action, CommandLine::Action::run) << read(c.args).problem;
         EXPECT_EQ(argumentsWithoutLook(int(argv.size()), argv.data()), c.kept);
+
+// A refusal echoes the argument it names, but a long one only as far as a line holds: cut on a
+// character boundary, escaped, with "..." where it was cut.
+TEST(CommandLine, RefusalsEchoALineOfALongArgument) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string echoed; // what stands between the quotes
+    };
+    const std::string a100k(100000, 'a');
+    // Two-byte characters from an odd start, so that a cut at a byte count would fall inside
+    // one; and control characters, each escaped to four columns.
+    std::string accents = "-x";
+    std::string accentsEchoed = "-x";
+    std::string escapes = "-";
+    std::string escapesEchoed = "-";
+    for (int i = 0; i < 100; ++i) {
+        accents += "\xc3\xa9";
+        accentsEchoed += i < 29 ? "\xc3\xa9" : "";
+        escapes += "\x1b";
+        escapesEchoed += i < 15 ? "\\x1b" : "";
+    }
+    const Case cases[] = {
+        {{"--" + a100k}, "--" + std::string(59, 'a') + "..."},
+        {{a100k}, std::string(61, 'a') + "..."},
+        {{"-geometry", "1x1" + a100k}, "1x1" + std::string(58, 'a') + "..."},
+        {{"-display"}, "-display"},
+        {{accents}, accentsEchoed + "..."},
+        {{escapes}, escapesEchoed + "..."},
+        // Exactly a line's worth is echoed whole.
+        {{"-" + std::string(63, 'b')}, "-" + std::string(63, 'b')},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = read(c.args);
+        ASSERT_EQ(line.action, CommandLine::Action::refuse);
+        const size_t open = line.problem.find('"');
+        const size_t close = line.problem.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << line.problem;
+        EXPECT_EQ(line.problem.substr(open + 1, close - open - 1), c.echoed);
+        EXPECT_LT(line.problem.size(), 200u) << line.problem.substr(0, 300);
     }
 }
 
@@ -303,5 +363,35 @@ TEST(MessageText, EscapesControlCharactersAsC) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(escapedText(c.text), c.shown) << c.shown;
+    }
+}
+
+// A cut never splits a UTF-8 character: it ends before a sequence that does not fit whole, and
+// bytes that are not UTF-8 are characters of one byte.
+TEST(MessageText, CutsOnCharacterBoundaries) {
+    struct Case {
+        std::string text;
+        size_t maxBytes;
+        size_t cut;
+    };
+    const Case cases[] = {
+        {"selvane", 100, 7},
+        {"selvane", 3, 3},
+        {"selvane", 0, 0},
+        // Two, three and four bytes: a character that does not fit whole is left out.
+        {"\xc3\xa9\xc3\xa9", 3, 2},
+        {"a\xe2\x82\xac", 3, 1},
+        {"a\xe2\x82\xac", 4, 4},
+        {"\xf0\x9f\x8c\x8a!", 3, 0},
+        {"\xf0\x9f\x8c\x8a!", 5, 5},
+        // Not UTF-8: Latin-1 bytes, a sequence cut short at the end, a lead byte without its
+        // continuation; each byte is a character.
+        {"\xe9\xe9\xe9", 2, 2},
+        {"\xc3\xa9\xc3", 3, 3},
+        {"\xc3(\xa9", 2, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(characterCut(c.text, c.maxBytes), c.cut)
+            << escapedText(c.text) << " in " << c.maxBytes;
     }
 }

@@ -1,6 +1,7 @@
 # F11 as a user presses it, under a desktop's key auto-repeat: a held F11 puts the window in full
 # screen once, the picture fills the screen, and the next press gives back the window's size and
-# place. First with no window manager, then on one.
+# place; presses in quick runs toggle once each, whatever their rhythm. First with no window
+# manager, then on one.
 source "$(dirname "$0")/lib.sh"
 start_display -ardelay 660 -arinterval 40
 dir=$(make_folder run)
@@ -54,7 +55,50 @@ check_full_screen() {
     [[ "$(exit_status fs)" == 1 ]] || fail "$mode: Esc gave status $(exit_status fs)"
 }
 
+# F11 presses handled so far by the program started as main.
+f11_presses() { trace | awk "$PARSE"' ev == "special-down:11" { n++ } END { print n + 0 }'; }
+ticks_past() { (($(last tick) >= $1)); }
+
+check_quick_presses() {
+    local mode=$1
+    note "$mode: runs of quick F11 presses toggle once per press"
+    SELVANE_TRACE=1 start_program main "$dir" selvane selvane -geometry 500x300+40+50
+    local win before full="0 0 1280 1024" pressed=0 count delay want
+    win=$(find_window selvane)
+    wait_drawn "$win" "$TMP/quick.png"
+    if [[ $mode == "no window manager" ]]; then focus "$win"; else activate "$win"; fi
+    before=$(where "$win")
+    # Each run: the number of presses and the time between them in ms. The window ends in full
+    # screen after an odd total and back at its own place after an even one.
+    for run in "6 50" "1 0" "10 30" "2 0" "7 0" "50 5"; do
+        read -r count delay <<<"$run"
+        xdotool key --delay "$delay" $(printf 'F11 %.0s' $(seq "$count"))
+        pressed=$((pressed + count))
+        # Judged by progress: every press handled, then ticks on for the moves to be made.
+        handled() { (($(f11_presses) >= pressed)); }
+        wait_until 60 handled || fail "$mode: $(f11_presses) of $pressed F11 presses handled"
+        local tick
+        tick=$(last tick)
+        wait_until 60 ticks_past $((tick + 5)) || fail "$mode: the ticks stopped at $(last tick)"
+        want=$before
+        ((pressed % 2 == 0)) || want=$full
+        wait_until 10 is_at "$win" "$want" ||
+            fail "$mode: after $pressed presses (the last $count ${delay} ms apart) the window is at $(where "$win"), not $want"
+    done
+    wait_frames "$win" 3
+    shot "$win" "$TMP/quick-back.png"
+    fills "$TMP/quick-back.png" 500 300
+    focus_again() { if [[ $mode == "no window manager" ]]; then focus "$win"; else activate "$win"; fi; }
+    focus_again
+    key Escape
+    wait_exit main 10
+    check_no_crash main
+    [[ "$(exit_status main)" == 1 ]] || fail "$mode: Esc gave status $(exit_status main)"
+}
+
 check_full_screen "no window manager"
+check_quick_presses "no window manager"
 start_window_manager
 check_full_screen "openbox"
+check_quick_presses "openbox"
 echo "full_screen: all checks passed"

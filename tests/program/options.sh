@@ -1,6 +1,7 @@
 # The command line and the display as a user meets them: refused options, --help and --version
-# whose output is lost, the messages when there is no display or it cannot be used, escaped
-# values, and -geometry given twice or counted from the far edges, on a window manager.
+# whose output is lost, the messages when there is no display or it cannot be used (no screen of
+# that number, an X authority file that is not one), escaped and cut values, and -geometry given
+# twice, with leading zeros or counted from the far edges, on a window manager.
 source "$(dirname "$0")/lib.sh"
 start_display
 start_window_manager
@@ -50,6 +51,17 @@ foo>unexpected argument "foo"
 -geometry|big>bad -geometry "big"
 -direct|-indirect>"-direct" and "-indirect" cannot both be given
 EOF
+# A huge argument is echoed only as far as a line holds.
+long=$(printf 'a%.0s' $(seq 100000))
+for args in "--$long" "$long" "-geometry|1x1$long" "-display|$long"; do
+    IFS='|' read -r -a split <<<"$args"
+    status=2
+    [[ ${split[0]} == -display ]] && status=1
+    (unset DISPLAY && run_quick refused "${split[@]}")
+    expect_one_line refused $status "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\"" "selvane ${args:0:20}... (100,000 bytes)"
+    (($(wc -c <"$TMP/refused.err") < 200)) ||
+        failures+=("selvane ${args:0:20}... (100,000 bytes): a line of $(wc -c <"$TMP/refused.err") bytes")
+done
 # One on a live display too: no window appears under the name it was invoked by.
 start_program live "$dir" selvane selvane-refused --bogus
 wait_exit live 10
@@ -92,6 +104,41 @@ noglx=$DISPLAY
 export DISPLAY=$live
 run_quick noglx -display "$noglx"
 expect_one_line noglx 1 "display \"$noglx\" has no GLX (OpenGL) support" "a display without GLX"
+
+note "a screen number the display does not have: the same line and status, never an X error"
+for screen in "$live.-1" "$live.1" "$live.99999999999" "$live.x" "$live."; do
+    run_quick screen -display "$screen"
+    expect_one_line screen 1 "cannot open display \"$screen\": the X server refused the connection or has no such screen" "-display $screen"
+    (DISPLAY=$screen run_quick screen)
+    expect_one_line screen 1 "cannot open display \"$screen\"" "DISPLAY=$screen"
+done
+((${#failures[@]} == 0)) || fail "$(printf '%s; ' "${failures[@]}")"
+
+note "an X authority file that is not a regular file of a sensible size: one line naming it"
+mkfifo "$TMP/authority.fifo"
+mkdir -p "$TMP/authority.dir" "$TMP/fifo-home"
+truncate -s 1G "$TMP/authority.sparse"
+mkfifo "$TMP/fifo-home/.Xauthority"
+# XAUTHORITY (or HOME, when XAUTHORITY is unset) | what the line says
+while IFS='>' read -r authority said; do
+    if [[ $authority == HOME=* ]]; then
+        (unset XAUTHORITY && HOME=${authority#HOME=} run_quick authority)
+    else
+        (XAUTHORITY=$authority run_quick authority)
+    fi
+    expect_one_line authority 1 "$said" "$authority"
+done <<CASES
+$TMP/authority.fifo>XAUTHORITY "$TMP/authority.fifo" is a FIFO, not a regular file
+/dev/zero>XAUTHORITY "/dev/zero" is a character device, not a regular file
+$TMP/authority.dir>XAUTHORITY "$TMP/authority.dir" is a directory, not a regular file
+$TMP/authority.sparse>XAUTHORITY "$TMP/authority.sparse" is too large to be an X authority file (1073741824 bytes
+HOME=$TMP/fifo-home>the X authority file "$TMP/fifo-home/.Xauthority" is a FIFO, not a regular file
+CASES
+# A missing file is no authority at all, which a server without authorisation takes.
+XAUTHORITY=$TMP/no-such-file start_program noauthority "$dir" selvane
+wait_drawn "$(find_window selvane)" "$TMP/noauthority.png"
+kill "$(program_pid noauthority)"
+wait_exit noauthority 10
 ((${#failures[@]} == 0)) || fail "$(printf '%s; ' "${failures[@]}")"
 
 note "a SELVANE_SEED with control characters is shown escaped, on one line"
@@ -143,6 +190,7 @@ done <<'EOF'
 -geometry|300x200-10+20>_ 20 1270 _ 300 200
 -geometry|320x240+30-40>30 _ _ 984 320 240
 -geometry|640x480-0-0|-geometry|-5+5>_ 5 1275 _ 600 400
+-geometry|0000000000320x0000000000240+00000000030+0000000000040>30 40 _ _ 320 240
 EOF
 ((${#failures[@]} == 0)) || fail "$(printf '%s; ' "${failures[@]}")"
 

@@ -1,8 +1,9 @@
 # The window as a desktop knows it, read with xprop from the running programs: class and
 # instance, process and host, the icon at its sizes with the icon tool's pixels, the title in
-# UTF-8 and in the old encodings, names that are not ASCII, the launcher's startup notification
-# ended, and the desktop entries that promise both; then the same window under a window
-# manager, as a task bar lists it.
+# UTF-8 and in the old encodings, names that are not ASCII and names too long for a class hint,
+# the launcher's startup notification ended, and the desktop entries that promise both; then the
+# same window under a window manager, as a task bar lists it and as the window manager's own
+# class rules find it.
 source "$(dirname "$0")/lib.sh"
 start_display
 dir=$(make_folder run)
@@ -83,6 +84,41 @@ wait_until 30 pid_window || fail "no window with the pid of the program invoked 
 [[ "$(xprop -id "$win" _NET_WM_NAME)" == *"not found"* ]] || fail "a name not in UTF-8: $(xprop -id "$win" _NET_WM_NAME)"
 close odd "$win"
 
+note "names longer than a class hint holds are cut on a character boundary; the class stays"
+# bytes_of_long WINDOW PROPERTY: bytes_of for a property of up to 300,000 bytes.
+bytes_of_long() { xprop -len 300000 -id "$1" -f "$2" 8x ' = $0+\n' "$2" | sed -n 's/^[^=]* = //p'; }
+repeat() { local out="" i; for ((i = 0; i < $2; i++)); do out+=$1; done; printf '%s' "$out"; }
+a65535=$(repeat a 65535)
+e40000=$(repeat é 40000)
+# Xlib takes a class hint whose two names, here the instance and "Selvane", come to at most
+# 65534 bytes: an instance of 65527 bytes at most, fewer where a character would be split.
+# \$RESOURCE_NAME | name it is invoked by | the instance it keeps
+long_cases=(
+    "$a65535|selvane|${a65535:0:65527}"
+    "$a65535${a65535:0:34465}|selvane|${a65535:0:65527}"
+    "|$e40000|$(repeat é 32763)"
+    "x$e40000|selvane|x$(repeat é 32763)"
+)
+for entry in "${long_cases[@]}"; do
+    IFS='|' read -r resource name instance <<<"$entry"
+    shown="a RESOURCE_NAME of ${#resource} bytes, a name of ${#name}"
+    if [[ -n $resource ]]; then
+        RESOURCE_NAME=$resource start_program long "$dir" selvane "$name"
+    else
+        start_program long "$dir" selvane "$name"
+    fi
+    win=""
+    pid_window() { win=$(xdotool search --pid "$(program_pid long)" 2>/dev/null | head -n 1) && [[ -n $win ]]; }
+    wait_until 30 pid_window || fail "$shown: no window with the program's pid"
+    wait_until 10 has_pid "$win" || fail "$shown: no _NET_WM_PID"
+    [[ "$(bytes_of_long "$win" WM_CLASS)" == "$(printf '%s\0Selvane\0' "$instance" | hex_bytes)" ]] ||
+        fail "$shown: $(xprop -id "$win" WM_CLASS | head -c 200)"
+    # The title is not cut: every byte of the name is shown.
+    [[ "$(bytes_of_long "$win" _NET_WM_NAME)" == "$(hex "$name")" ]] ||
+        fail "$shown: the title is $(xprop -id "$win" _NET_WM_NAME | head -c 200)"
+    close long "$win"
+done
+
 note "the window's icons are the icon tool's pictures, at 16, 32, 48, 64 and 128 pixels"
 start_program icon "$dir" selvane
 win=$(find_window selvane)
@@ -127,14 +163,20 @@ close launched "$win"
 
 note "under a window manager: the task list shows the pid, instance.class, host and title"
 mkdir -p "$TMP/home"
-HOME=$TMP/home openbox >"$TMP/openbox.log" 2>&1 &
+# The window manager's own rules for a class: selvane-altsky's window comes without a frame, at
+# a place of its own. A window manager reads the class when it takes a window on.
+sed 's|</applications>|<application class="Selvane-altsky" type="normal"><decor>no</decor><position force="yes"><x>37</x><y>41</y></position></application></applications>|' \
+    /etc/xdg/openbox/rc.xml >"$TMP/rc.xml"
+grep -q 'class="Selvane-altsky"' "$TMP/rc.xml" || fail "no class rule could be added to openbox's rc.xml"
+HOME=$TMP/home openbox --config-file "$TMP/rc.xml" >"$TMP/openbox.log" 2>&1 &
 remember $!
 wm_running() { wmctrl -m >/dev/null 2>&1; }
 wait_until 20 wm_running || fail "openbox did not start: $(cat "$TMP/openbox.log")"
 start_program managed "$dir" "$dir/sélvane" ./sélvane
 listed() { LC_ALL=C.UTF-8 wmctrl -lpx | grep -q " $(program_pid managed) "; }
 wait_until 30 listed || fail "the window manager does not list the window: $(wmctrl -lpx)"
-# Its class arrives just after the toolkit has shown the window, so it is polled for.
+# The window is withdrawn and mapped again once its class is set, so for a moment the window
+# manager may list it as the toolkit first showed it: the full line is polled for.
 line=""
 read_line() { line=$(LC_ALL=C.UTF-8 wmctrl -lpx | grep " $(program_pid managed) " | tr -s ' '); [[ $line == *Selvane* ]]; }
 wait_until 10 read_line || true
@@ -146,4 +188,27 @@ win=$(find_window ./sélvane)
 shown() { [[ "$(bytes_of "$win" _NET_WM_VISIBLE_NAME)" == "$(hex ./sélvane)" ]]; }
 wait_until 10 shown || fail "openbox shows $(xprop -id "$win" _NET_WM_VISIBLE_NAME)"
 close managed "$win"
+
+note "under a window manager: it takes the window on with its class, and its class rules apply"
+# program | the class openbox records | the frame's sizes | where the frame's top left is
+for entry in "selvane|Selvane|_|_" "selvane-altsky|Selvane-altsky|1 1 1 1|37 41"; do
+    IFS='|' read -r program class frame place <<<"$entry"
+    start_program ruled "$dir" "$program"
+    win=$(find_window "$program")
+    wait_drawn "$win" "$TMP/ruled.png"
+    # Openbox records the class it read when it took the window on.
+    [[ "$(xprop -id "$win" _OB_APP_CLASS)" == "_OB_APP_CLASS(UTF8_STRING) = \"$class\"" ]] ||
+        fail "$program: openbox took the window on with $(xprop -id "$win" _OB_APP_CLASS)"
+    extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ,)
+    read -r l r t b <<<"$extents"
+    read -r x y < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+    if [[ $frame == _ ]]; then
+        # No rule: the title bar of a decorated window.
+        ((t > 5)) || fail "$program: the frame is '$extents', with no title bar"
+    else
+        [[ "$extents" == "$frame" && "$((x - l)) $((y - t))" == "$place" ]] ||
+            fail "$program: the class rule did not apply: frame '$extents' at $((x - l)) $((y - t)), not '$frame' at $place"
+    fi
+    close ruled "$win"
+done
 echo "window identity: all checks passed"
