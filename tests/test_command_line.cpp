@@ -278,6 +278,8 @@ TEST(CommandLine, ALookPassesOnEverythingButItself) {
         }
         ASSERT_EQ(read(c.args).action, CommandLine::Action::run) << read(c.args).problem;
         EXPECT_EQ(argumentsWithoutLook(int(argv.size()), argv.data()), c.kept);
+    }
+}
 
 // A refusal echoes the argument it names, but a long one only as far as a line holds: cut on a
 // character boundary, escaped, with "..." where it was cut.
