@@ -719,14 +719,22 @@ class Test:
         or `budget` CPU seconds (and as many seconds) pass without the condition."""
         return wait_for(condition, what, self.cpu, STALL, budget, poll, budget or 0)
 
-    def folder(self, name, images=IMAGES):
-        """A fresh working folder holding copies of the image files."""
+    def folder(self, name, images=IMAGES, link=False):
+        """A fresh working folder holding copies of the image files; with link, hard links to
+        the build's (cheaper: a test then replaces a file by removing it first, never writes into
+        it)."""
         folder = self.path(name)
         os.makedirs(folder, exist_ok=True)
         for image in images:
             source = os.path.join(self.build, image)
             if not os.path.isfile(source):
                 fail("the build has not made %s" % image)
+            if link:
+                try:
+                    os.link(source, os.path.join(folder, image))
+                    continue
+                except OSError:
+                    pass
             shutil.copy(source, folder)
         return folder
 
