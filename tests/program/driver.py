@@ -107,10 +107,12 @@ def cpu_seconds(pid):
 
 def wait_for(condition, what, progress, stall=STALL, budget=None, poll=POLL, at_least=0.0):
     """Polls condition() until it gives something true, and returns that. progress() gives a
-    number that grows while the awaited work goes on. Fails with `what` when the number has not
-    grown for `stall` seconds, or has grown by more than `budget` (and at least `at_least` seconds
-    have passed) without the condition holding.
+    number that grows while the awaited work goes on. Fails with `what` (a text, or a function
+    giving it, called at the failure) when the number has not grown for `stall` seconds, or has
+    grown by more than `budget` (and at least `at_least` seconds have passed) without the
+    condition holding.
     """
+    say = what if callable(what) else lambda: what
     start = last = progress()
     began = moved = time.monotonic()
     while True:
@@ -122,9 +124,9 @@ def wait_for(condition, what, progress, stall=STALL, budget=None, poll=POLL, at_
             last = now
             moved = time.monotonic()
         if budget is not None and now - start > budget and time.monotonic() - began >= at_least:
-            fail("%s (not within %s of progress)" % (what, budget))
+            fail("%s (not within %s of progress)" % (say(), budget))
         if time.monotonic() - moved > stall:
-            fail("%s (no progress for %.0f s)" % (what, stall))
+            fail("%s (no progress for %.0f s)" % (say(), stall))
         time.sleep(poll)
 
 
@@ -282,8 +284,8 @@ class Program:
 
     def wait_ticks(self, n):
         """Waits until the trace has reached tick n."""
-        return self.wait(lambda: self.tick() >= n,
-                         "%s stopped ticking at tick %d, before tick %d" % (self.tag, self.tick(), n))
+        return self.wait(lambda: self.tick() >= n, lambda: "%s stopped ticking at tick %d, "
+                         "before tick %d" % (self.tag, self.tick(), n))
 
     def events(self, event, since=0):
         return [r for r in self.since(since) if r.event == event]
