@@ -38,9 +38,10 @@ optionally with openbox; `free_display()` a display number held with no server o
 a program left running (a `Program`); `run_program(...)` a program run to its end under a limit on
 no progress (a `Result`); `spawn(...)` any other process, stopped at the end; `wait_for(...)`.
 
-Program: `pid`, `out()`, `err()`, `ended()`, `status()`, `wait_exit(status=...)`, `check_no_crash()`,
-`stop()`, `cpu()`; with trace=True also `records` (each a `Record`), `last()`, `tick()`, `mark()`,
-`since(mark)`, `wait_ticks(n)`, `wait_event(event, since=..., count=...)`, `wait(condition, what)`.
+Program: `pid`, `out()`, `err()`, `ended()`, `status()`, `wait_exit(status=...)`,
+`check_no_crash()`, `stop()`, `cpu()`; with trace=True also `records` (each a `Record`), `last()`,
+`tick()`, `mark()`, `since(mark)`, `wait_ticks(n)`, `wait_event(event, since=..., count=...)`,
+`wait(condition, what)`.
 
 Display: `name`, `env`, `tool(...)` (any X client program on it), `xdotool(...)`, `key(...)`,
 `keydown(...)`, `keyup(...)` (keysym names, or keycodes as ints), `physical(name)` (the keycode
@@ -459,9 +460,11 @@ class Display:
         (bytes); fails when it fails and check is set."""
         done = subprocess.run(list(args), env=env or self.tool_env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        if check and done.returncode != 0:
-            fail("%s failed (%d): %s" % (" ".join(args), done.returncode,
-                                        done.stderr.decode(errors="replace")[:500]))
+        if done.returncode != 0:
+            if check:
+                fail("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                            done.stderr.decode(errors="replace")[:500]))
+            return b""
         return done.stdout
 
     def xdotool(self, *args, check=True):
@@ -555,16 +558,24 @@ class Display:
         return int(match.group(1), 16) if match else None
 
     def focus(self, win, what=None):
-        """Gives the window the keyboard focus directly (as with no window manager)."""
-        self.xdotool("windowfocus", win, check=False)
-        self.wait_focus(win, what or "cannot focus window %d" % win)
+        """Gives the window the keyboard focus directly (as with no window manager). Asked again
+        while it has not come: a window not yet shown cannot take it."""
+        def focused():
+            if self.focused() == win:
+                return True
+            self.xdotool("windowfocus", win, check=False)
+            return self.focused() == win
+        self.test.wait_for(focused, what or "cannot focus window %d" % win)
 
     def activate(self, win, what=None):
         """Raises the window and gives it the focus through the window manager; returns once the
-        window manager, too, holds it to be the active one."""
-        self.xdotool("windowactivate", win, check=False)
-        what = what or "cannot activate window %d" % win
-        self.test.wait_for(lambda: self.focused() == win and self.active() == win, what)
+        window manager, too, holds it to be the active one. Asked again while it has not come."""
+        def active():
+            if self.focused() == win and self.active() == win:
+                return True
+            self.xdotool("windowactivate", win, check=False)
+            return False
+        self.test.wait_for(active, what or "cannot activate window %d" % win)
 
     def wait_focus(self, win, what):
         self.test.wait_for(lambda: self.focused() == win, what)
@@ -581,9 +592,13 @@ class Display:
         return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
                 value("Height"))
 
-    def shot(self, win, path=None):
-        """The window's picture now; saved as a PNG too when a path is given."""
-        picture = picture_from_xwd(self.tool("xwd", "-id", str(win), "-silent"))
+    def shot(self, win, path=None, check=True):
+        """The window's picture now; saved as a PNG too when a path is given. Without check, None
+        when there is none (the window is not shown yet)."""
+        data = self.tool("xwd", "-id", str(win), "-silent", check=check)
+        if not data and not check:
+            return None
+        picture = picture_from_xwd(data)
         if path:
             picture.save(path)
         return picture
@@ -591,8 +606,8 @@ class Display:
     def wait_drawn(self, win, path=None):
         """Waits for a picture that is not blank (more than a few colours) and returns it."""
         def drawn():
-            picture = self.shot(win)
-            return picture if picture.colours() > 50 else None
+            picture = self.shot(win, check=False)
+            return picture if picture and picture.colours() > 50 else None
         picture = self.test.wait_for(drawn, "window %d shows no picture" % win, 300)
         if path:
             picture.save(path)

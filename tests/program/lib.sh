@@ -155,9 +155,16 @@ start_window_manager() {
     wait_until 30 wm_running || fail "openbox did not start: $(cat "$TMP/openbox.log")"
 }
 
-# activate WINDOW: raises the window and gives it the focus through the window manager.
+# activate WINDOW: raises the window and gives it the focus through the window manager, asking
+# again while it has not come; returns once the window manager holds it active.
 activate() {
-    timeout $((10 * SLOW)) xdotool windowactivate --sync "$1" || fail "cannot activate window $1"
+    activated() {
+        [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" &&
+            "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null)" == *"# $(printf '0x%x' "$1")" ]] && return
+        xdotool windowactivate "$1" 2>/dev/null
+        false
+    }
+    wait_until 10 activated "$1" || fail "cannot activate window $1"
 }
 
 # make_folder NAME [IMAGE...]: a fresh working folder holding copies of the image files (all
@@ -244,9 +251,15 @@ find_window() {
     echo "$id"
 }
 
-# focus WINDOW: gives the window the keyboard focus (there is no window manager).
+# focus WINDOW: gives the window the keyboard focus (there is no window manager), asking again
+# while it has not come (a window not yet shown cannot take it).
 focus() {
-    timeout $((10 * SLOW)) xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
+    focused() {
+        [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]] && return
+        xdotool windowfocus "$1" 2>/dev/null
+        [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]
+    }
+    wait_until 10 focused "$1" || fail "cannot focus window $1"
 }
 
 # shot WINDOW FILE: the window's current picture as a PNG.
