@@ -74,18 +74,6 @@ fail() {
 }
 note() { echo "-- $*"; }
 
-# The opt-in trace (SELVANE_TRACE=1) of the program started as main: trace prints its lines so
-# far, trace_count their number; PARSE is the awk code that reads a line into v[field] and names
-# its event ev ("up:32"); last FIELD prints the field in the last line.
-trace() { grep '^selvane: trace ' "$TMP/main.err" || true; }
-trace_count() { trace | wc -l; }
-PARSE='{ delete v; for (i = 3; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } ev = v["event"] }'
-last() { trace | tail -n 1 | awk "$PARSE"' { print v["'"$1"'"] }'; }
-
-# now_us: the time in microseconds. $EPOCHREALTIME has six decimals after the locale's
-# decimal point, whichever character that is.
-now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
-
 # cpu_ticks: the CPU time (clock ticks) the processes this script started have used, those still
 # running; the progress of everything a test waits on.
 cpu_ticks() {
@@ -307,17 +295,6 @@ key() { xdotool key --delay 30 "$@"; }
 # rss PID: resident memory in kB.
 rss() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
-# view_change PNG PNG [SIZE]: how far apart two pictures are in layout, as a root-mean-square
-# error from 0 to 1000 of small copies (default 12x8 pixels); ripples and glints count for
-# little, a new view or an overlay for much.
-view_change() {
-    local size=${3:-12x8}
-    convert "$1" -resize "$size!" png:"$TMP/small-a.png"
-    convert "$2" -resize "$size!" png:"$TMP/small-b.png"
-    { compare -metric RMSE "$TMP/small-a.png" "$TMP/small-b.png" null: 2>&1 || true; } |
-        sed -n 's/.*(\([0-9.e-]*\)).*/\1/p' | awk '{printf "%d\n", $1 * 1000}'
-}
-
 # count_where PNG CONDITION: the number of pixels for which the awk condition on r, g and b
 # (0 to 255) holds.
 count_where() {
@@ -330,8 +307,6 @@ sky_darks() {
     convert "$1" -crop 600x170+0+30 +repage png:"$TMP/sky.png"
     count_where "$TMP/sky.png" 'r < 75 && g < 75 && b < 75'
 }
-# The normals overlay: pixels plainly green.
-greens() { count_where "$1" 'g > r + 40 && g > b + 40'; }
 # colour_count PNG "R G B": the number of pixels within 2 of the colour in every channel.
 colour_count() {
     local c=($2)
