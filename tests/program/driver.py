@@ -72,8 +72,10 @@ import zlib
 # Seconds without any progress after which a wait fails. A sound program on a machine with any
 # CPU left for it ticks many times a second; a minute without a tick is a stopped program.
 STALL = 60.0
-# Polls of cheap conditions (reading the trace file) and of ones that run a tool.
+# Polls of cheap conditions (reading the trace file), of screenshots (a frame is a few hundredths
+# of a second apart) and of the other conditions that run a tool.
 POLL = 0.02
+SHOT_POLL = 0.05
 TOOL_POLL = 0.1
 IMAGES = ("niebo1.bmp", "dno2.bmp", "zagiel.bmp", "drewno.bmp", "niebo1nrm.bmp", "niebo.bmp",
           "niebonrm.bmp")
@@ -619,7 +621,7 @@ class Display:
             picture = self.shot(win)
             return picture if picture.differing(before) > pixels else None
         return self.test.wait_for(changed, what or "window %d stopped drawing" % win, budget,
-                                  POLL)
+                                  SHOT_POLL)
 
     def wait_frames(self, win, n):
         """Waits until the window has shown n new pictures, so that what was sent before has been
