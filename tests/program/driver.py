@@ -928,8 +928,6 @@ def run(body, usage="", arguments=0):
 def hold_display():
     """`python3 driver.py hold-display`: holds a free display number (HeldNumber), prints it, and
     keeps it until this process is stopped; for the shell tests."""
-    for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-        signal.signal(signum, _stop)
     held = HeldNumber()
     try:
         print(held.number, flush=True)
@@ -939,8 +937,61 @@ def hold_display():
         held.release()
 
 
-if __name__ == "__main__":
-    if sys.argv[1:] != ["hold-display"]:
-        print("usage: %s hold-display" % sys.argv[0], file=sys.stderr)
+def run_limited(args):
+    """`python3 driver.py run [--stall S] [--budget B] PROGRAM [ARGUMENT...]`: runs the program
+    with the build's preload (SELVANE_PRELOAD) and the standard streams this process was given
+    (closed ones stay closed), as Test.run_program does; exits with its status, or 124 when it
+    was stopped for making no progress (S seconds without CPU, default 20) or using more than B
+    CPU seconds (default 60). The shell tests' one way to run a program under a limit."""
+    stall, budget = 20.0, 60.0
+    while args[:1] in (["--stall"], ["--budget"]):
+        if args[0] == "--stall":
+            stall = float(args[1])
+        else:
+            budget = float(args[1])
+        args = args[2:]
+    if not args:
+        print("usage: driver.py run [--stall S] [--budget B] PROGRAM [ARGUMENT...]",
+              file=sys.stderr)
         sys.exit(2)
-    hold_display()
+    env = dict(os.environ)
+    if env.get("SELVANE_PRELOAD"):
+        env["LD_PRELOAD"] = env["SELVANE_PRELOAD"]
+    pid = os.fork()
+    if pid == 0:
+        try:
+            os.closerange(3, 1 << 20)
+            signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+            os.execve(shutil.which(args[0]) or args[0], args, env)
+        finally:
+            os._exit(127)
+    state = {"status": None, "cpu": 0.0}
+
+    def ended():
+        state["cpu"] = cpu_seconds(pid) or state["cpu"]
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            state["status"] = os.waitstatus_to_exitcode(status)
+        return done
+
+    try:
+        wait_for(ended, "", lambda: state["cpu"], stall, budget)
+    except Failure:
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        sys.exit(124)
+    code = state["status"]
+    sys.exit(code if code >= 0 else 128 - code)
+
+
+if __name__ == "__main__":
+    for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(signum, _stop)
+    if sys.argv[1:] == ["hold-display"]:
+        hold_display()
+    elif sys.argv[1:2] == ["run"]:
+        run_limited(sys.argv[2:])
+    else:
+        print("usage: %s hold-display | run [--stall S] [--budget B] PROGRAM [ARGUMENT...]" %
+              sys.argv[0], file=sys.stderr)
+        sys.exit(2)

@@ -23,6 +23,8 @@ with_user_locale() {
 
 [[ $# -ge 1 && -x "$1/selvane" ]] || { echo "usage: $0 BUILD-FOLDER (holding selvane)" >&2; exit 2; }
 BUILD=$(cd "$1" && pwd)
+# The Python driver, for what the shell tests share with the Python ones.
+DRIVER=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/driver.py
 IMAGES=(niebo1.bmp dno2.bmp zagiel.bmp drewno.bmp niebo1nrm.bmp niebo.bmp niebonrm.bmp)
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
@@ -113,11 +115,17 @@ wait_until() {
     done
 }
 
+# run_limited PROGRAM [ARGUMENT...]: runs the program with the build's preload and this shell's
+# standard streams, stopping it (status 124) once it has used no CPU for 20 s, or 60 s of CPU:
+# it waits on something that never comes. A program working slowly on a busy machine is let
+# finish.
+run_limited() { python3 -B "$DRIVER" run "$@"; }
+
 # hold_display: holds a display number with no server on it (its lock file and its abstract
 # socket, which chroots share) until the script ends, so that no server started meanwhile can
 # take it; sets HELD_DISPLAY to it.
 hold_display() {
-    python3 -B "$(dirname "${BASH_SOURCE[0]}")/driver.py" hold-display >"$TMP/held-display" &
+    python3 -B "$DRIVER" hold-display >"$TMP/held-display" &
     remember $!
     wait_until 10 test -s "$TMP/held-display" || fail "no display number could be held"
     HELD_DISPLAY=$(head -n 1 "$TMP/held-display")
