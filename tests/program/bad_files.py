@@ -52,7 +52,8 @@ RUNS = ("8-bit", "compressed", "32-bit", "top-down")
 def body(t):
     d = t.display()
 
-    def attempt(program, file, kind):
+    def damaged(program, file, kind):
+        """A working folder with the file damaged as the kind says."""
         folder = t.folder("%s-%s-%s" % (program, file, kind), link=True)
         path = os.path.join(folder, file)
         # The folder's files are links to the build's: the damaged one is a new file.
@@ -60,53 +61,59 @@ def body(t):
         if DAMAGE[kind] is not None:
             with open(path, "wb") as f:
                 f.write(DAMAGE[kind])
-        what = "%s, %s %s" % (program, file, kind)
-        # A copy of the program with no images beside it: a file missing here is missing
-        # everywhere.
-        if kind in STOPS:
-            got = t.run_program(t.lone(program), folder)
-            if got.sanitizer_report():
-                fail("%s: sanitizer report: %s" % (what, got.err[:3000]))
-            if got.status != 2:
-                fail("%s: status %s, not 2: %s" % (what, got.status, got.err[:500]))
-            want = "Nie ma takiego pliku!" if kind == "missing" else ""
-            if got.out.rstrip("\n") != want:
-                fail("%s: standard output %r" % (what, got.out))
-            if got.err.count("\n") != 1 or file not in got.err:
-                fail("%s: standard error should be one line naming %s: %r" % (what, file,
-                                                                              got.err))
-        else:
-            p = t.start(t.lone(program), folder)
-            win = d.find_window(pid=p.pid)
-            d.wait_drawn(win)
-            p.check_no_crash()
-            if p.ended():
-                fail("%s: ended with status %s" % (what, p.status()))
-            d.focus(win)
-            d.key(d.physical("Escape"))
-            p.wait_exit(status=1)
-            err = p.err()
-            # A top-down image is read as it is; the others load black and say so once.
-            if kind == "top-down":
-                if err:
-                    fail("%s: standard error %r" % (what, err))
-            elif err.count("\n") != 1 or file not in err or "loads black" not in err:
-                fail("%s: standard error should be one line saying %s loads black: %r" % (
-                    what, file, err))
+        return folder
 
-    cases = 0
-    for file in ("niebo1.bmp", "dno2.bmp", "zagiel.bmp", "drewno.bmp", "niebo1nrm.bmp"):
-        for kind in STOPS + RUNS:
-            attempt("selvane", file, kind)
-            cases += 1
-        note("%s: %d kinds stop, %d run" % (file, len(STOPS), len(RUNS)))
+    def check_stopped(what, file, kind, got):
+        if got.sanitizer_report():
+            fail("%s: sanitizer report: %s" % (what, got.err[:3000]))
+        if got.status != 2:
+            fail("%s: status %s, not 2: %s" % (what, got.status, got.err[:500]))
+        want = "Nie ma takiego pliku!" if kind == "missing" else ""
+        if got.out.rstrip("\n") != want:
+            fail("%s: standard output %r" % (what, got.out))
+        if got.err.count("\n") != 1 or file not in got.err:
+            fail("%s: standard error should be one line naming %s: %r" % (what, file, got.err))
+
+    def check_runs(program, file, kind, folder):
+        what = "%s, %s %s" % (program, file, kind)
+        p = t.start(t.lone(program), folder)
+        win = d.find_window(pid=p.pid)
+        d.wait_drawn(win)
+        p.check_no_crash()
+        if p.ended():
+            fail("%s: ended with status %s" % (what, p.status()))
+        d.focus(win)
+        d.key(d.physical("Escape"))
+        p.wait_exit(status=1)
+        err = p.err()
+        # A top-down image is read as it is; the others load black and say so once.
+        if kind == "top-down":
+            if err:
+                fail("%s: standard error %r" % (what, err))
+        elif err.count("\n") != 1 or file not in err or "loads black" not in err:
+            fail("%s: standard error should be one line saying %s loads black: %r" % (
+                what, file, err))
+
+    # Each case: the program, the file and the kind of damage.
+    cases = [("selvane", file, kind)
+             for file in ("niebo1.bmp", "dno2.bmp", "zagiel.bmp", "drewno.bmp", "niebo1nrm.bmp")
+             for kind in STOPS + RUNS]
     # The alternate sky's own files, sampled.
-    for file in ("niebo.bmp", "niebonrm.bmp"):
-        for kind in ("missing", "not-bm", "short-pixels", "huge", "8-bit"):
-            attempt("selvane-altsky", file, kind)
-            cases += 1
-        note("%s (selvane-altsky): sampled" % file)
-    print("bad files: all %d cases passed" % cases)
+    cases += [("selvane-altsky", file, kind) for file in ("niebo.bmp", "niebonrm.bmp")
+              for kind in ("missing", "not-bm", "short-pixels", "huge", "8-bit")]
+    # The cases that stop run side by side, each a copy of the program with no images beside it:
+    # a file missing here is missing everywhere.
+    stops = [c for c in cases if c[2] in STOPS]
+    results = t.run_programs([dict(program=t.lone(program), folder=damaged(program, file, kind))
+                              for program, file, kind in stops])
+    for (program, file, kind), got in zip(stops, results):
+        check_stopped("%s, %s %s" % (program, file, kind), file, kind, got)
+    note("%d cases stop with their message" % len(stops))
+    runs = [c for c in cases if c[2] not in STOPS]
+    for program, file, kind in runs:
+        check_runs(program, file, kind, damaged(program, file, kind))
+    note("%d cases run" % len(runs))
+    print("bad files: all %d cases passed" % len(cases))
 
 
 driver.run(body)

@@ -36,7 +36,7 @@ Test: `build`, `tmp`, `args`, `sanitized`; `folder(name, images)` a working fold
 the image files; `lone(program)` the program alone in a folder; `display(...)` a private Xvfb,
 optionally with openbox; `free_display()` a display number held with no server on it; `start(...)`
 a program left running (a `Program`); `run_program(...)` a program run to its end under a limit on
-no progress (a `Result`); `spawn(...)` any other process, stopped at the end; `wait_for(...)`.
+no progress (a `Result`), `run_programs(jobs)` several side by side; `spawn(...)` any other process, stopped at the end; `wait_for(...)`.
 
 Program: `pid`, `out()`, `err()`, `ended()`, `status()`, `wait_exit(status=...)`,
 `check_no_crash()`, `stop()`, `cpu()`; with trace=True also `records` (each a `Record`), `last()`,
@@ -839,14 +839,15 @@ class Test:
         return p
 
     def start(self, program, folder, *args, name=None, env=None, trace=False, preload=True,
-              streams=None):
+              streams=None, tag=None):
         """Starts the program (a name in the build folder, or a path) in the folder, invoked as
         `name` (default the program's file name) with the arguments, as a user would start it
         there; trace=True sets SELVANE_TRACE=1. Its output goes to TAG.out and TAG.err, TAG being
-        the name's last part; streams replaces (stdin, stdout, stderr) (None closes one)."""
+        the name's last part unless given; streams replaces (stdin, stdout, stderr) (None closes
+        one)."""
         path = program if "/" in program else os.path.join(self.build, program)
         name = name or os.path.basename(program)
-        tag = os.path.basename(name) or "program"
+        tag = tag or os.path.basename(name) or "program"
         out, err = self.path(tag + ".out"), self.path(tag + ".err")
         extra = dict(env or {})
         if trace:
@@ -867,18 +868,43 @@ class Test:
         """Runs the program to its end, as start does. It is stopped, with the status "hung",
         once it has used no CPU for `stall` seconds (it waits on something that never comes) or
         used more than `budget` CPU seconds; a program that works slowly on a busy machine is let
-        finish."""
-        began = time.monotonic()
-        p = self.start(program, folder, *args, name=name, env=env, streams=streams)
-        try:
-            wait_for(p.ended, "", p.cpu, stall, budget)
-            status = p.status()
-        except Failure:
-            os.kill(p.pid, signal.SIGKILL)
-            wait_for(p.ended, "%s could not be stopped" % p.tag, lambda: 0)
-            status = "hung"
-        self.started.remove(p)
-        return Result(status, p.out(), p.err(), p.peak_kb(), time.monotonic() - began)
+        finish. Returns a Result."""
+        return self.run_programs([dict(program=program, folder=folder, args=args, name=name,
+                                       env=env, streams=streams)], 1, stall, budget)[0]
+
+    def run_programs(self, jobs, at_once=4, stall=20.0, budget=60.0):
+        """Runs the jobs (each a dict of run_program's arguments: program, folder, args, ...),
+        `at_once` of them side by side, each under run_program's limits; returns their Results
+        in order."""
+        results = [None] * len(jobs)
+        waiting = list(enumerate(jobs))
+        running = []
+        while waiting or running:
+            while waiting and len(running) < at_once:
+                i, job = waiting.pop(0)
+                job = dict(job)
+                p = self.start(job.pop("program"), job.pop("folder"), *job.pop("args", ()),
+                               tag="run-%d" % i, **job)
+                running.append([i, p, time.monotonic(), p.cpu(), time.monotonic(), p.cpu()])
+            for entry in list(running):
+                i, p, began, cpu0, moved, last = entry
+                if not p.ended():
+                    now = p.cpu()
+                    if now != last:
+                        entry[4], entry[5] = time.monotonic(), now
+                    if now - cpu0 <= budget and time.monotonic() - entry[4] <= stall:
+                        continue
+                    os.kill(p.pid, signal.SIGKILL)
+                    wait_for(p.ended, "%s could not be stopped" % p.tag, lambda: 0)
+                    status = "hung"
+                else:
+                    status = p.status()
+                results[i] = Result(status, p.out(), p.err(), p.peak_kb(),
+                                    time.monotonic() - began)
+                running.remove(entry)
+                self.started.remove(p)
+            time.sleep(POLL)
+        return results
 
     def cleanup(self):
         # Each process is still a child of this one until it is reaped here, so its number
