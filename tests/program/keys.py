@@ -104,15 +104,16 @@ def body(t):
 
     note("F1 builds a new world")
     # Camera 1 is fixed under water, the seabed's dunes fill the lower third of its view. They
-    # sway, so each side is the average of several frames. The world build seeds from the clock
+    # sway, so each side is the average of frames spread over a while. The world build seeds from the clock
     # in seconds, so each F1 waits for the next second after the last build. Some pairs of worlds
     # happen to look alike there, so F1 is tried on up to three new worlds; without a rebuild
     # none of them shows a change above the ripples.
     def average_bed(name):
-        """The seabed in the average of the next four frames."""
+        """The seabed in the average of four frames, six apart: the sway spread over a while,
+        however fast the frames come."""
         paths = []
         for i in range(4):
-            paths.append(d.wait_frames(win, 1).save(t.path("%s-%d.png" % (name, i))))
+            paths.append(d.wait_frames(win, 6).save(t.path("%s-%d.png" % (name, i))))
         subprocess.run(["convert"] + paths + ["-average", "-crop", "600x130+0+270", "+repage",
                                               t.path(name + ".png")], check=True)
         return t.path(name + ".png")
