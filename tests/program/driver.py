@@ -36,7 +36,8 @@ Test: `build`, `tmp`, `args`, `sanitized`; `folder(name, images)` a working fold
 the image files; `lone(program)` the program alone in a folder; `display(...)` a private Xvfb,
 optionally with openbox; `free_display()` a display number held with no server on it; `start(...)`
 a program left running (a `Program`); `run_program(...)` a program run to its end under a limit on
-no progress (a `Result`), `run_programs(jobs)` several side by side; `spawn(...)` any other process, stopped at the end; `wait_for(...)`.
+no progress (a `Result`), `run_programs(jobs)` several side by side; `spawn(...)` any other
+process, stopped at the end; `wait_for(...)`.
 
 Program: `pid`, `out()`, `err()`, `ended()`, `status()`, `wait_exit(status=...)`,
 `check_no_crash()`, `stop()`, `cpu()`; with trace=True also `records` (each a `Record`), `last()`,
@@ -69,9 +70,13 @@ import tempfile
 import time
 import zlib
 
-# Seconds without any progress after which a wait fails. A sound program on a machine with any
-# CPU left for it ticks many times a second; a minute without a tick is a stopped program.
-STALL = 60.0
+# Seconds without any progress after which a wait fails. A sound program ticks many times a
+# second on a machine with any CPU left for it, but one short of memory as well can keep it
+# waiting for its pages for over a minute; three minutes without a tick is a stopped program.
+STALL = 180.0
+# The same for a program run to its end, which should take a fraction of a second: one that waits
+# on something that never comes (a FIFO) is stopped after this long without using any CPU.
+RUN_STALL = 120.0
 # Polls of cheap conditions (reading the trace file), of screenshots (a frame is a few hundredths
 # of a second apart) and of the other conditions that run a tool.
 POLL = 0.02
@@ -864,7 +869,7 @@ class Test:
         return p
 
     def run_program(self, program, folder, *args, name=None, env=None, streams=None,
-                    stall=20.0, budget=60.0):
+                    stall=RUN_STALL, budget=60.0):
         """Runs the program to its end, as start does. It is stopped, with the status "hung",
         once it has used no CPU for `stall` seconds (it waits on something that never comes) or
         used more than `budget` CPU seconds; a program that works slowly on a busy machine is let
@@ -872,7 +877,7 @@ class Test:
         return self.run_programs([dict(program=program, folder=folder, args=args, name=name,
                                        env=env, streams=streams)], 1, stall, budget)[0]
 
-    def run_programs(self, jobs, at_once=4, stall=20.0, budget=60.0):
+    def run_programs(self, jobs, at_once=4, stall=RUN_STALL, budget=60.0):
         """Runs the jobs (each a dict of run_program's arguments: program, folder, args, ...),
         `at_once` of them side by side, each under run_program's limits; returns their Results
         in order."""
@@ -967,9 +972,9 @@ def run_limited(args):
     """`python3 driver.py run [--stall S] [--budget B] PROGRAM [ARGUMENT...]`: runs the program
     with the build's preload (SELVANE_PRELOAD) and the standard streams this process was given
     (closed ones stay closed), as Test.run_program does; exits with its status, or 124 when it
-    was stopped for making no progress (S seconds without CPU, default 20) or using more than B
-    CPU seconds (default 60). The shell tests' one way to run a program under a limit."""
-    stall, budget = 20.0, 60.0
+    was stopped for making no progress (S seconds without CPU, default RUN_STALL) or using more
+    than B CPU seconds (default 60). The shell tests' one way to run a program under a limit."""
+    stall, budget = RUN_STALL, 60.0
     while args[:1] in (["--stall"], ["--budget"]):
         if args[0] == "--stall":
             stall = float(args[1])

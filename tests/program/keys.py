@@ -104,10 +104,10 @@ def body(t):
 
     note("F1 builds a new world")
     # Camera 1 is fixed under water, the seabed's dunes fill the lower third of its view. They
-    # sway, so each side is the average of frames spread over a while. The world build seeds from the clock
-    # in seconds, so each F1 waits for the next second after the last build. Some pairs of worlds
-    # happen to look alike there, so F1 is tried on up to three new worlds; without a rebuild
-    # none of them shows a change above the ripples.
+    # sway, so each side is the average of frames spread over a while. The world build seeds from
+    # the clock in seconds, so each F1 waits for the next second after the last build. Some pairs
+    # of worlds happen to look alike there, so F1 is tried on up to three new worlds; without a
+    # rebuild none of them shows a change above the ripples.
     def average_bed(name):
         """The seabed in the average of four frames, six apart: the sway spread over a while,
         however fast the frames come."""

@@ -89,8 +89,9 @@ cpu_ticks() {
     echo "$total"
 }
 CLOCK_TICKS=$(getconf CLK_TCK)
-# Seconds without any progress after which a wait fails.
-STALL=60
+# Seconds without any progress after which a wait fails (as in the driver: a machine short of
+# memory can hold a sound program for over a minute).
+STALL=180
 
 # wait_until SECONDS COMMAND...: polls the command every tenth of a second until it
 # succeeds. It fails only once the deadline (stretched for slow builds) has passed and either the
@@ -116,7 +117,7 @@ wait_until() {
 }
 
 # run_limited PROGRAM [ARGUMENT...]: runs the program with the build's preload and this shell's
-# standard streams, stopping it (status 124) once it has used no CPU for 20 s, or 60 s of CPU:
+# standard streams, stopping it (status 124) once it has used no CPU for 2 minutes, or 60 s of CPU:
 # it waits on something that never comes. A program working slowly on a busy machine is let
 # finish.
 run_limited() { python3 -B "$DRIVER" run "$@"; }
