@@ -28,14 +28,15 @@ struct CommandLine {
     WindowRequest window;                    // run
     std::string displayName;                 // run: the last -display, when displayGiven
     bool displayGiven = false;               // run
+    bool sound = true;                       // run: false with --no-sound
     std::vector<std::string> toolkitOptions; // run: for glutInit, -geometry taken out
 };
 
-// Reads the arguments after argv[0]. The program's own options are -h, --help and --version
-// (a long option may be shortened while it stays unambiguous); the toolkit's are -display NAME,
-// -geometry WxH+X+Y, -direct, -indirect, -iconic, -gldebug and -sync; "--" ends the options.
-// The first argument that is none of these, an operand (the program takes none) or a bad value
-// refuses the whole command line, with a line naming it. `program` is the name for messages.
+// Reads the arguments after argv[0]. The program's own options are -h, --help, --version and
+// --no-sound (a long option may be shortened while it stays unambiguous); the toolkit's are
+// -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic, -gldebug and -sync; "--" ends the
+// options. The first argument that is none of these, an operand (the program takes none) or a bad
+// value refuses the whole command line, with a line naming it. `program` is the name for messages.
 CommandLine readCommandLine(const std::string& program, int argc, const char* const* argv);
 
 // Reads a -geometry value as X parses geometries into `request`, whose fields keep their values

@@ -12,6 +12,7 @@
 #include "gen/world_build.h"
 #include "render/free_camera.h"
 #include "sim/shells.h"
+#include "sound/sound.h"
 #include "world/world.h"
 
 namespace {
@@ -123,6 +124,18 @@ void actOnKeyDown(unsigned char key) {
         if (selected.scale < 0.5f) {
             selected.scale = 0.5f;
         }
+        break;
+    case 'M':
+    case 'm':
+        toggleSoundMute();
+        break;
+    case '-':
+        changeSoundVolume(-1);
+        break;
+    // + is Shift and = on many layouts: the unshifted key does as well.
+    case '+':
+    case '=':
+        changeSoundVolume(1);
         break;
     default:
         w.keyState[heldKeyEntry(key)] = 1;

@@ -22,6 +22,7 @@
 #include "gen/world_build.h"
 #include "render/image_lookup.h"
 #include "sim/tick.h"
+#include "sound/sound.h"
 
 constexpr unsigned tickMilliseconds = 20;
 
@@ -106,6 +107,10 @@ int runProgram(int argc, char** argv) {
         moveWindowWithGravity(place.x, place.y, line.window.fromRight, line.window.fromBottom);
     }
     buildWorld();
+    // After the first build, so that a program that cannot find its images says only that.
+    if (line.sound) {
+        startSound(program.c_str());
+    }
     glutDisplayFunc(displayScene);
     glutSpecialFunc(onSpecialDown);
     glutSpecialUpFunc(onSpecialUp);
@@ -128,7 +133,9 @@ void onTimer(int) {
     glutTimerFunc(tickMilliseconds, onTimer, 0);
     // A key let go in another window after the focus moved never sends its release here.
     followKeyFocus();
+    soundBeforeTick();
     stepSimulation();
+    soundAfterTick();
     traceState("tick", 0);
     glutPostRedisplay();
 }

@@ -1,0 +1,220 @@
+// The program's sound: the device opened on its own thread, the shells' events found around
+// each tick, the listener and engines placed every frame, and the mute and volume keys. No GL
+// here and no audio-library headers: the device is behind audio_device.h.
+#include "sound/sound.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "sound/audio_device.h"
+#include "sound/shell_sounds.h"
+#include "sound/sound_scene.h"
+#include "world/world.h"
+
+namespace {
+
+// How long the start waits for the device before going on without it.
+constexpr auto openingPatience = std::chrono::seconds(3);
+
+struct Opening {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false; // under lock
+    std::string problem;   // under lock: "" when the device opened
+};
+
+// Leaked on purpose: an opening thread that never comes back may still hold it at exit.
+Opening* opening = nullptr;
+std::atomic<int32_t> state{int32_t(SoundState::Off)};
+const char* programName = "selvane";
+ShellWatch shellWatch;
+SoundEvents soundEvents;
+
+void sayNoSound(const std::string& why) {
+    std::fprintf(stderr, "%s: no sound: %s; going on without it\n", programName, why.c_str());
+}
+
+void applyGain() {
+    const SoundSettings& s = soundSettings;
+    setAudioGain(s.muted != 0 ? 0.0f : float(s.volume) / float(soundVolumeSteps));
+}
+
+void playEvents() {
+    SoundEvents& e = soundEvents;
+    if (soundState() == SoundState::Playing) {
+        for (int i = 0; i < e.count; ++i) {
+            playAudioClip(e.list[i].clip, e.list[i].place);
+        }
+    }
+    e.count = 0;
+}
+
+void closeAtExit() {
+    if (soundState() == SoundState::Playing) {
+        state = int32_t(SoundState::Silent);
+        closeAudioDevice();
+    }
+}
+
+void showLine(const char* text) {
+    SoundSettings& s = soundSettings;
+    std::snprintf(s.line, sizeof s.line, "%s", text);
+    s.lineTicks = soundLineTicks;
+}
+
+void showVolumeLine() {
+    const SoundSettings& s = soundSettings;
+    char text[64];
+    if (soundState() == SoundState::Off || soundState() == SoundState::Silent) {
+        std::snprintf(text, sizeof text, "No sound (volume %d of %d)", s.volume, soundVolumeSteps);
+    } else if (s.muted != 0) {
+        std::snprintf(text, sizeof text, "Sound muted (volume %d of %d)", s.volume,
+                      soundVolumeSteps);
+    } else {
+        std::snprintf(text, sizeof text, "Sound on, volume %d of %d", s.volume, soundVolumeSteps);
+    }
+    showLine(text);
+}
+
+} // namespace
+
+SoundSettings soundSettings;
+
+SoundState soundState() {
+    return SoundState(state.load(std::memory_order_acquire));
+}
+
+void startSound(const char* program) {
+    programName = program;
+    // The library's own log stays quiet unless the user asks for it.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // The sound libraries below it (ALSA's) print their complaints on standard error whatever
+    // the level; while the device opens, those go to a scratch file instead. Nothing else runs
+    // then.
+    std::fflush(stderr);
+    const int savedError = dup(2);
+    std::FILE* scratch = std::tmpfile();
+    if (savedError >= 0 && scratch != nullptr) {
+        dup2(fileno(scratch), 2);
+    }
+    opening = new Opening;
+    state = int32_t(SoundState::Opening);
+    Opening* o = opening;
+    std::thread([o] {
+        std::string problem = openAudioDevice();
+        std::lock_guard<std::mutex> hold(o->lock);
+        o->problem = problem;
+        o->finished = true;
+        o->done.notify_all();
+    }).detach();
+    bool finished = false;
+    std::string problem;
+    {
+        std::unique_lock<std::mutex> hold(o->lock);
+        finished = o->done.wait_for(hold, openingPatience, [o] { return o->finished; });
+        problem = o->problem;
+    }
+    if (savedError >= 0 && scratch != nullptr) {
+        std::fflush(stderr);
+        dup2(savedError, 2);
+    }
+    if (savedError >= 0) {
+        close(savedError);
+    }
+    if (scratch != nullptr) {
+        std::fclose(scratch);
+    }
+    if (!finished) {
+        // The thread is left to the library; the program never uses what it opens.
+        state = int32_t(SoundState::Silent);
+        sayNoSound("the audio device did not open within 3 seconds");
+        return;
+    }
+    if (!problem.empty()) {
+        state = int32_t(SoundState::Silent);
+        sayNoSound(problem);
+        return;
+    }
+    // The shells in flight now were not fired in this run of the sound.
+    const World& w = world;
+    SoundEvents ignored{};
+    noteShots(shellWatch, w, ignored);
+    state = int32_t(SoundState::Playing);
+    applyGain();
+    std::atexit(closeAtExit);
+}
+
+void soundBeforeTick() {
+    if (soundState() != SoundState::Playing) {
+        return;
+    }
+    noteShots(shellWatch, world, soundEvents);
+    playEvents();
+}
+
+void soundAfterTick() {
+    SoundSettings& s = soundSettings;
+    if (s.lineTicks > 0) {
+        --s.lineTicks;
+    }
+    if (soundState() != SoundState::Playing) {
+        return;
+    }
+    noteShellFlight(shellWatch, world, soundEvents);
+    playEvents();
+}
+
+void soundFrame(const CameraView& view) {
+    if (soundState() != SoundState::Playing) {
+        return;
+    }
+    if (!audioDeviceConnected()) {
+        state = int32_t(SoundState::Silent);
+        sayNoSound("the audio device went away");
+        return;
+    }
+    // A shot fired since the last tick is heard now, not a tick later.
+    noteShots(shellWatch, world, soundEvents);
+    playEvents();
+    const Listener listener = listenerFrom(view);
+    placeAudioListener(listener);
+    EngineVoice voices[engineVoiceCount];
+    pickEngines(world, listener.position, voices);
+    setAudioEngines(voices);
+}
+
+void toggleSoundMute() {
+    SoundSettings& s = soundSettings;
+    s.muted = s.muted != 0 ? 0 : 1;
+    if (soundState() == SoundState::Playing) {
+        applyGain();
+    }
+    showVolumeLine();
+}
+
+void changeSoundVolume(int steps) {
+    SoundSettings& s = soundSettings;
+    s.volume += steps;
+    if (s.volume < 0) {
+        s.volume = 0;
+    }
+    if (s.volume > soundVolumeSteps) {
+        s.volume = soundVolumeSteps;
+    }
+    if (soundState() == SoundState::Playing) {
+        applyGain();
+    }
+    showVolumeLine();
+}
+
+const char* soundStatusLine() {
+    const SoundSettings& s = soundSettings;
+    return s.lineTicks > 0 ? s.line : nullptr;
+}
