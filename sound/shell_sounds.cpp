@@ -87,9 +87,9 @@ void noteShellFlight(ShellWatch& watch, const World& w, SoundEvents& events) {
             continue;
         }
         const bool under = belowSurface(w, s);
+        // The splash has already thrown the water up there; the shell is at the old surface.
         if (under && watch.under[slot] == 0 && s.vy < 0.0f) {
-            const float surface = w.waterGrid[int(std::floor(s.x))][int(std::floor(s.z))].height;
-            addEvent(events, SoundClip::Splash, worldPlace(w, s.x, surface, s.z));
+            addEvent(events, SoundClip::Splash, worldPlace(w, s.x, s.y, s.z));
         }
         remember(watch, slot, w, s);
     }
