@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/program.h"
+#include "app/settings.h"
 #include "gen/world_build.h"
 #include "render/free_camera.h"
 #include "sim/shells.h"
@@ -69,16 +70,20 @@ void fullScreen(int) {
     toggleFullScreen();
 }
 
+// The remembered settings follow the sound's own.
 void muteSound(int) {
     toggleSoundMute();
+    settings.soundMuted = soundSettings.muted;
 }
 
 void quieter(int) {
     changeSoundVolume(-1);
+    settings.soundVolume = soundSettings.volume;
 }
 
 void louder(int) {
     changeSoundVolume(1);
+    settings.soundVolume = soundSettings.volume;
 }
 
 // A held key: no command, only its flag, which the tick reads.

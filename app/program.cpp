@@ -16,6 +16,7 @@
 #include "app/key_repeat.h"
 #include "app/keyboard.h"
 #include "app/mouse.h"
+#include "app/settings.h"
 #include "app/state_trace.h"
 #include "app/window_identity.h"
 #include "app/x_display.h"
@@ -108,6 +109,7 @@ int runProgram(int argc, char** argv) {
     }
     buildWorld();
     // After the first build, so that a program that cannot find its images says only that.
+    presetSound(settings.soundVolume, settings.soundMuted != 0);
     if (line.sound) {
         startSound(program.c_str());
     }

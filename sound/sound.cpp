@@ -151,6 +151,15 @@ void startSound(const char* program) {
     std::atexit(closeAtExit);
 }
 
+void presetSound(int volume, bool muted) {
+    SoundSettings& s = soundSettings;
+    s.volume = volume < 0 ? 0 : volume > soundVolumeSteps ? soundVolumeSteps : volume;
+    s.muted = muted ? 1 : 0;
+    if (soundState() == SoundState::Playing) {
+        applyGain();
+    }
+}
+
 void soundBeforeTick() {
     if (soundState() != SoundState::Playing) {
         return;

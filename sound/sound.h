@@ -34,6 +34,10 @@ extern SoundSettings soundSettings;
 // program's name. The library's own messages on standard error are kept out meanwhile.
 void startSound(const char* program);
 
+// The volume and mute the sound starts with (the remembered ones), whether it opens a device
+// or not; held within range.
+void presetSound(int volume, bool muted);
+
 SoundState soundState();
 
 // Around each tick: the shots since the last look, then the splashes and knocks of the tick.
