@@ -41,6 +41,7 @@ struct Audio {
     LPALDELETEFILTERS deleteFilters = nullptr;
     LPALFILTERI filteri = nullptr;
     LPALFILTERF filterf = nullptr;
+    LPALCGETINTEGER64VSOFT getInteger64 = nullptr; // the device clock, where there is one
 };
 
 Audio audio;
@@ -144,6 +145,10 @@ std::string openAudioDevice() {
         return failed("the audio device opened but would not play (it may be busy)");
     }
     audio.canTellConnected = alcIsExtensionPresent(audio.device, "ALC_EXT_disconnect") == ALC_TRUE;
+    if (alcIsExtensionPresent(audio.device, "ALC_SOFT_device_clock") == ALC_TRUE) {
+        audio.getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
+            alcGetProcAddress(audio.device, "alcGetInteger64vSOFT"));
+    }
 
     alGetError();
     alGenBuffers(soundClipCount, audio.buffers);
@@ -205,6 +210,15 @@ bool audioDeviceConnected() {
     ALCint connected = 1;
     alcGetIntegerv(audio.device, ALC_CONNECTED, 1, &connected);
     return connected != 0;
+}
+
+double audioDeviceClock() {
+    if (audio.device == nullptr || audio.getInteger64 == nullptr) {
+        return -1.0;
+    }
+    ALCint64SOFT nanoseconds = -1;
+    audio.getInteger64(audio.device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+    return nanoseconds < 0 ? -1.0 : double(nanoseconds) * 1e-9;
 }
 
 void playAudioClip(SoundClip clip, const Vec3& place) {

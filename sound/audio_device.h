@@ -21,6 +21,10 @@ void closeAudioDevice();
 // failed).
 bool audioDeviceConnected();
 
+// Seconds of sound the device has played since it opened (a wave file's position), or -1 where
+// the library cannot tell.
+double audioDeviceClock();
+
 // A one-shot clip at a place in world units; the quietest voice still playing gives way when
 // every voice is busy.
 void playAudioClip(SoundClip clip, const Vec3& place);

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -54,6 +55,26 @@ void playEvents() {
         }
     }
     e.count = 0;
+}
+
+bool traceWanted() {
+    const char* text = std::getenv("SELVANE_TRACE");
+    return text != nullptr && text[0] != '\0' && std::strcmp(text, "0") != 0;
+}
+
+// With the trace on, one line after each tick ties the tick to the sound played so far: the
+// device's clock (a wave file's position) and the master gain.
+void traceSound() {
+    static const bool on = traceWanted();
+    if (!on) {
+        return;
+    }
+    const World& w = world;
+    const SoundSettings& s = soundSettings;
+    const bool playing = soundState() == SoundState::Playing;
+    std::fprintf(stderr, "%s: sound tick=%d state=%d clock=%.4f volume=%d muted=%d\n", programName,
+                 w.frameCount, int(soundState()), playing ? audioDeviceClock() : -1.0, s.volume,
+                 s.muted);
 }
 
 void closeAtExit() {
@@ -178,6 +199,7 @@ void soundAfterTick() {
     }
     noteShellFlight(shellWatch, world, soundEvents);
     playEvents();
+    traceSound();
 }
 
 void soundFrame(const CameraView& view) {
