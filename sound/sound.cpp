@@ -72,7 +72,8 @@ void traceSound() {
     const World& w = world;
     const SoundSettings& s = soundSettings;
     const bool playing = soundState() == SoundState::Playing;
-    std::fprintf(stderr, "%s: sound tick=%d state=%d clock=%.4f volume=%d muted=%d\n", programName,
+    // Named as the state trace's lines are, whatever the program's name.
+    std::fprintf(stderr, "selvane: sound tick=%d state=%d clock=%.4f volume=%d muted=%d\n",
                  w.frameCount, int(soundState()), playing ? audioDeviceClock() : -1.0, s.volume,
                  s.muted);
 }
