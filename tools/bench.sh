@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the default preset and runs the benchmarks: the simulation tick and the world build,
 # then whole frames of the program beside the literal reference at 600x400 and 1920x1080 on a
-# private virtual display (llvmpipe). Prints one table of medians.
+# private virtual display (llvmpipe), and the tick and frame with the sound off and on. Prints
+# tables of medians.
 # --cores N pins everything, the X server too, to the first N cores with N rasteriser threads.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
