@@ -112,12 +112,21 @@ def white_pixels(picture):
     return n
 
 
+def shown(d, title):
+    """The program's window once it is on the screen and drawn (a window found before it is
+    mapped cannot be read yet)."""
+    win = d.find_window(title)
+    d.test.wait_for(lambda: "IsViewable" in d.tool("xwininfo", "-id", str(win)).decode(),
+                    "window %d is never shown" % win)
+    d.wait_drawn(win)
+    return win
+
+
 def heard_scene(t, d):
     wav = t.path("selvane.wav")
     env = dict(wave_conf(t, "selvane", wav), SELVANE_SEED=SEED)
     p = t.start("selvane", t.folder("run"), trace=True, env=env)
-    win = d.find_window("selvane")
-    d.wait_drawn(win)
+    win = shown(d, "selvane")
     d.focus(win)
     # A sailboat has no engine to hum under the splashes; the camera from above follows it.
     if p.last()["kind"] != "0":
@@ -223,8 +232,7 @@ def other_programs_sound(t, d):
         wav = t.path(program + ".wav")
         p = t.start(program, t.folder(program), trace=True,
                     env=dict(wave_conf(t, program, wav), SELVANE_SEED=SEED))
-        win = d.find_window(program)
-        d.wait_drawn(win)
+        win = shown(d, program)
         d.focus(win)
         mark = p.mark()
         d.key("9")
@@ -257,8 +265,7 @@ def without_sound(t, d):
         folder = t.folder(tag)
         p = t.start("selvane", folder, *args, name="selvane", trace=True,
                     env=dict(env, SELVANE_SEED=SEED))
-        win = d.find_window("selvane")
-        d.wait_drawn(win)
+        win = shown(d, "selvane")
         d.focus(win)
         mark = p.mark()
         d.key("2")
