@@ -134,7 +134,8 @@ std::string openAudioDevice() {
         if (drivers != nullptr && drivers[0] != '\0') {
             return "no audio device could be opened with the drivers ALSOFT_DRIVERS names";
         }
-        return "no audio device could be opened (no sound server or sound card answered)";
+        return "no audio device could be opened (no sound server or sound card answered, or "
+               "the card is busy)";
     }
     audio.context = alcCreateContext(audio.device, nullptr);
     if (audio.context == nullptr || alcMakeContextCurrent(audio.context) != ALC_TRUE) {

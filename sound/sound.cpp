@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,8 +28,9 @@ constexpr auto openingPatience = std::chrono::seconds(3);
 struct Opening {
     std::mutex lock;
     std::condition_variable done;
-    bool finished = false; // under lock
-    std::string problem;   // under lock: "" when the device opened
+    bool finished = false;  // under lock
+    bool abandoned = false; // under lock: the start stopped waiting; a late device is closed
+    std::string problem;    // under lock: "" when the device opened
 };
 
 // Leaked on purpose: an opening thread that never comes back may still hold it at exit.
@@ -118,13 +120,12 @@ void startSound(const char* program) {
     // The library's own log stays quiet unless the user asks for it.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     // The sound libraries below it (ALSA's) print their complaints on standard error whatever
-    // the level; while the device opens, those go to a scratch file instead. Nothing else runs
-    // then.
+    // the level; while the device opens, those are dropped. Nothing else prints meanwhile.
     std::fflush(stderr);
     const int savedError = dup(2);
-    std::FILE* scratch = std::tmpfile();
-    if (savedError >= 0 && scratch != nullptr) {
-        dup2(fileno(scratch), 2);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedError >= 0 && quiet >= 0) {
+        dup2(quiet, 2);
     }
     opening = new Opening;
     state = int32_t(SoundState::Opening);
@@ -132,6 +133,9 @@ void startSound(const char* program) {
     std::thread([o] {
         std::string problem = openAudioDevice();
         std::lock_guard<std::mutex> hold(o->lock);
+        if (o->abandoned && problem.empty()) {
+            closeAudioDevice();
+        }
         o->problem = problem;
         o->finished = true;
         o->done.notify_all();
@@ -142,16 +146,17 @@ void startSound(const char* program) {
         std::unique_lock<std::mutex> hold(o->lock);
         finished = o->done.wait_for(hold, openingPatience, [o] { return o->finished; });
         problem = o->problem;
+        o->abandoned = !finished;
     }
-    if (savedError >= 0 && scratch != nullptr) {
+    if (savedError >= 0 && quiet >= 0) {
         std::fflush(stderr);
         dup2(savedError, 2);
     }
     if (savedError >= 0) {
         close(savedError);
     }
-    if (scratch != nullptr) {
-        std::fclose(scratch);
+    if (quiet >= 0) {
+        close(quiet);
     }
     if (!finished) {
         // The thread is left to the library; the program never uses what it opens.
