@@ -15,6 +15,7 @@
 #include "app/display.h"
 #include "app/program.h"
 #include "gen/world_build.h"
+#include "render/free_camera.h"
 #include "sim/shells.h"
 #include "sim/tick.h"
 #include "sound/sound.h"
@@ -64,21 +65,31 @@ int main(int argc, char** argv) {
     world.cameraMode = 5;
     std::vector<double> ticks;
     std::vector<double> shown;
+    std::vector<double> ownTick;  // the sound's looks at the shells and its voices started
+    std::vector<double> ownFrame; // the listener, the engines and the device check once more
     for (int f = 0; f < frames; ++f) {
         if (f % 25 == 0) {
             fireSelectedBoatGun();
         }
         auto t0 = std::chrono::steady_clock::now();
         soundBeforeTick();
+        const double before = since(t0);
         stepSimulation();
+        const auto t1 = std::chrono::steady_clock::now();
         soundAfterTick();
         ticks.push_back(since(t0));
+        ownTick.push_back(before + since(t1));
         t0 = std::chrono::steady_clock::now();
         displayScene();
         shown.push_back(since(t0));
+        t0 = std::chrono::steady_clock::now();
+        soundFrame(activeCameraView(world));
+        ownFrame.push_back(since(t0));
         glutMainLoopEvent();
     }
-    std::printf("sound %-3s  tick %.3f ms  frame %.2f ms  (medians of %d)\n", argv[1],
-                median(ticks), median(shown), frames);
+    std::printf("sound %-3s  tick %.3f ms  frame %.2f ms  sound's own %.1f us a tick, %.1f us a "
+                "frame  (medians of %d)\n",
+                argv[1], median(ticks), median(shown), 1000.0 * median(ownTick),
+                1000.0 * median(ownFrame), frames);
     return 0;
 }
