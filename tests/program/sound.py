@@ -4,6 +4,8 @@
 # sound, and the other two programs sound too. Then without sound (--no-sound, no working
 # driver, a device that goes away) the program runs the same world, with at most one line said.
 import array
+import ctypes.util
+import os
 import struct
 
 import driver
@@ -218,7 +220,8 @@ def heard_scene(t, d):
     if not far < near / 2:
         fail("the far splash (peak %.4f) is not quieter than the near one (%.4f)" % (far, near))
 
-    silent = level(sound, clock.of(muted) + 0.1, clock.of(unmuted) - 0.05)
+    # The press is handled before the next tick; the voices fade out over a few milliseconds.
+    silent = level(sound, clock.of(muted + 1) + 0.1, clock.of(unmuted) - 0.05)
     back = level(sound, clock.of(unmuted) + 0.15, clock.of(unmuted + 50))
     note("muted: peak %.6f; after M again: %.4f" % (silent, back))
     if silent > 1e-5:
@@ -249,9 +252,25 @@ def other_programs_sound(t, d):
             fail("%s does not sound as selvane does" % program)
 
 
+def hanging_device(t):
+    """An ALSA output that never opens: it writes into a FIFO that nobody reads, so opening it
+    blocks for good. Returns its environment, or None without ALSA."""
+    if ctypes.util.find_library("asound") is None:
+        note("no ALSA library here: the device that never opens is left out")
+        return None
+    fifo = t.path("nobody-reads")
+    os.mkfifo(fifo)
+    conf = t.path("asoundrc")
+    with open(conf, "w") as f:
+        f.write('pcm.!default {\n type file\n slave.pcm "null"\n file "%s"\n format "raw"\n}\n'
+                % fifo)
+    return {"ALSOFT_DRIVERS": "alsa", "ALSA_CONFIG_PATH": "/usr/share/alsa/alsa.conf:" + conf}
+
+
 def without_sound(t, d):
-    """The same seed with sound, with --no-sound, with no driver that works and with a device
-    that goes away: the same boat, eye and target at the same tick, one line at most."""
+    """The same seed with sound, with --no-sound, with no driver that works, with a device that
+    goes away and with one that never opens: the same boat, eye and target at the same tick,
+    one line at most."""
     full = wave_conf(t, "full", "/dev/full")
     runs = [
         ("sound", (), {}, None),
@@ -259,6 +278,9 @@ def without_sound(t, d):
         ("no-driver", (), {"ALSOFT_DRIVERS": "nowhere"}, "no audio device could be opened"),
         ("gone", (), full, "the audio device went away"),
     ]
+    hanging = hanging_device(t)
+    if hanging is not None:
+        runs.append(("hanging", (), hanging, "did not open within 3 seconds"))
     compared = 150
     seen = {}
     for tag, args, env, said in runs:
