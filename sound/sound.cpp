@@ -22,8 +22,10 @@
 
 namespace {
 
-// How long the start waits for the device before going on without it.
-constexpr auto openingPatience = std::chrono::seconds(3);
+// How long the start waits for the device, which is ready in milliseconds when all is well;
+// how long a slower one is given, the program running silent meanwhile, before it is given up.
+constexpr auto startWait = std::chrono::seconds(1);
+constexpr auto openingPatience = std::chrono::seconds(10);
 
 struct Opening {
     std::mutex lock;
@@ -36,6 +38,7 @@ struct Opening {
 // Leaked on purpose: an opening thread that never comes back may still hold it at exit.
 Opening* opening = nullptr;
 std::atomic<int32_t> state{int32_t(SoundState::Off)};
+std::chrono::steady_clock::time_point openingBegan;
 const char* programName = "selvane";
 ShellWatch shellWatch;
 SoundEvents soundEvents;
@@ -107,6 +110,44 @@ void showVolumeLine() {
     showLine(text);
 }
 
+// The device's opening has ended: silent with a line, or playing from here on.
+void finishOpening(const std::string& problem) {
+    if (!problem.empty()) {
+        state = int32_t(SoundState::Silent);
+        sayNoSound(problem);
+        return;
+    }
+    // The shells in flight now were not fired in this run of the sound.
+    SoundEvents ignored{};
+    noteShots(shellWatch, world, ignored);
+    state = int32_t(SoundState::Playing);
+    applyGain();
+    std::atexit(closeAtExit);
+}
+
+// While the device opens: takes its result when there is one (never waiting for the opening
+// thread), or gives it up once it has had its time.
+void followOpening() {
+    Opening* o = opening;
+    std::unique_lock<std::mutex> hold(o->lock, std::try_to_lock);
+    if (!hold.owns_lock()) {
+        return;
+    }
+    if (o->finished) {
+        const std::string problem = o->problem;
+        hold.unlock();
+        finishOpening(problem);
+        return;
+    }
+    if (std::chrono::steady_clock::now() - openingBegan > openingPatience) {
+        // The thread is left to the library; whatever it opens later it closes again.
+        o->abandoned = true;
+        hold.unlock();
+        state = int32_t(SoundState::Silent);
+        sayNoSound("the audio device did not open within 10 seconds");
+    }
+}
+
 } // namespace
 
 SoundSettings soundSettings;
@@ -120,7 +161,8 @@ void startSound(const char* program) {
     // The library's own log stays quiet unless the user asks for it.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     // The sound libraries below it (ALSA's) print their complaints on standard error whatever
-    // the level; while the device opens, those are dropped. Nothing else prints meanwhile.
+    // the level; while the start waits for the device, those are dropped. Nothing else prints
+    // meanwhile.
     std::fflush(stderr);
     const int savedError = dup(2);
     const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -128,6 +170,7 @@ void startSound(const char* program) {
         dup2(quiet, 2);
     }
     opening = new Opening;
+    openingBegan = std::chrono::steady_clock::now();
     state = int32_t(SoundState::Opening);
     Opening* o = opening;
     std::thread([o] {
@@ -144,9 +187,8 @@ void startSound(const char* program) {
     std::string problem;
     {
         std::unique_lock<std::mutex> hold(o->lock);
-        finished = o->done.wait_for(hold, openingPatience, [o] { return o->finished; });
+        finished = o->done.wait_for(hold, startWait, [o] { return o->finished; });
         problem = o->problem;
-        o->abandoned = !finished;
     }
     if (savedError >= 0 && quiet >= 0) {
         std::fflush(stderr);
@@ -158,24 +200,10 @@ void startSound(const char* program) {
     if (quiet >= 0) {
         close(quiet);
     }
-    if (!finished) {
-        // The thread is left to the library; the program never uses what it opens.
-        state = int32_t(SoundState::Silent);
-        sayNoSound("the audio device did not open within 3 seconds");
-        return;
+    // A device slower than that is followed from the frames and ticks, which never wait for it.
+    if (finished) {
+        finishOpening(problem);
     }
-    if (!problem.empty()) {
-        state = int32_t(SoundState::Silent);
-        sayNoSound(problem);
-        return;
-    }
-    // The shells in flight now were not fired in this run of the sound.
-    const World& w = world;
-    SoundEvents ignored{};
-    noteShots(shellWatch, w, ignored);
-    state = int32_t(SoundState::Playing);
-    applyGain();
-    std::atexit(closeAtExit);
 }
 
 void presetSound(int volume, bool muted) {
@@ -188,6 +216,9 @@ void presetSound(int volume, bool muted) {
 }
 
 void soundBeforeTick() {
+    if (soundState() == SoundState::Opening) {
+        followOpening();
+    }
     if (soundState() != SoundState::Playing) {
         return;
     }
@@ -209,6 +240,9 @@ void soundAfterTick() {
 }
 
 void soundFrame(const CameraView& view) {
+    if (soundState() == SoundState::Opening) {
+        followOpening();
+    }
     if (soundState() != SoundState::Playing) {
         return;
     }

@@ -29,9 +29,10 @@ struct SoundSettings {
 
 extern SoundSettings soundSettings;
 
-// Opens the device on a thread of its own and waits a short while for it; a device that is not
-// ready by then, or fails, leaves the program silent with one line on standard error, under the
-// program's name. The library's own messages on standard error are kept out meanwhile.
+// Opens the device on a thread of its own and waits up to a second for it, the library's own
+// messages on standard error kept out meanwhile. A slower device is taken up by a later frame or
+// tick once it is ready, and given up after 10 seconds; one that fails, or is given up, leaves
+// the program silent with one line on standard error, under the program's name.
 void startSound(const char* program);
 
 // The volume and mute the sound starts with (the remembered ones), whether it opens a device

@@ -280,7 +280,7 @@ def without_sound(t, d):
     ]
     hanging = hanging_device(t)
     if hanging is not None:
-        runs.append(("hanging", (), hanging, "did not open within 3 seconds"))
+        runs.append(("hanging", (), hanging, "did not open within 10 seconds"))
     compared = 150
     seen = {}
     for tag, args, env, said in runs:
@@ -293,6 +293,9 @@ def without_sound(t, d):
         d.key("2")
         p.wait_event("down:50", since=mark)
         p.wait_ticks(compared)
+        if said is not None:
+            # A device given up on is given its time first, the program ticking on meanwhile.
+            p.wait(lambda: said in p.err(), "%s: nothing said about the sound" % tag)
         d.key("Escape")
         p.wait_exit(status=1)
         record = next(r for r in p.records if r.tick == compared and r.event == "tick:0")
