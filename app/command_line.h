@@ -44,13 +44,15 @@ struct CommandLine {
     WindowRequest window;                    // run
     std::string displayName;                 // run: the last -display, when displayGiven
     bool displayGiven = false;               // run
+    bool sound = true;                       // run: false with --no-sound
     std::vector<std::string> toolkitOptions; // run: for glutInit, -geometry taken out
     EmbedRequest embed;                      // run
 };
 
-// Reads the arguments after argv[0]. The program's own options are -h, --help and --version
-// (a long option may be shortened while it stays unambiguous); the toolkit's are -display NAME,
-// -geometry WxH+X+Y, -direct, -indirect, -iconic, -gldebug and -sync; "--" ends the options.
+// Reads the arguments after argv[0]. The program's own options are -h, --help, --version and
+// --no-sound (a long option may be shortened while it stays unambiguous); the toolkit's are
+// -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic, -gldebug and -sync; "--" ends
+// the options.
 // The screensaver options --root, --window, --window-id N, --fps, --delay N, --tour N and
 // --look NAME are taken with one dash or two, as the screensaver hacks take them, and a value
 // also after "=".

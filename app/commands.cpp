@@ -2,9 +2,11 @@
 #include "app/commands.h"
 
 #include "app/platform.h"
+#include "app/settings.h"
 #include "gen/world_build.h"
 #include "render/free_camera.h"
 #include "sim/shells.h"
+#include "sound/sound.h"
 #include "world/world.h"
 
 namespace {
@@ -64,6 +66,22 @@ void newWorld(int) {
 
 void fullScreen(int) {
     platform.toggleFullScreen();
+}
+
+// The remembered settings follow the sound's own.
+void muteSound(int) {
+    toggleSoundMute();
+    settings.soundMuted = soundSettings.muted;
+}
+
+void quieter(int) {
+    changeSoundVolume(-1);
+    settings.soundVolume = soundSettings.volume;
+}
+
+void louder(int) {
+    changeSoundVolume(1);
+    settings.soundVolume = soundSettings.volume;
 }
 
 // A held key: no command, only its flag, which the tick reads.
@@ -240,6 +258,20 @@ const Command commands[] = {
      "full screen on or off",
      "full screen on or off; leaving it gives the window back its size and place",
      {{true, keyF11, keyF11, fullScreen, true}, none}},
+    {{"M", nullptr},
+     "",
+     false,
+     "sound off (muted) or on again",
+     "mute the sound, or bring it back; a line at the lower left of the view says which, with the "
+     "volume",
+     {character('M', 'M', muteSound), none}},
+    {{"-", "+"},
+     ", ",
+     false,
+     "sound quieter, louder",
+     "sound quieter, louder, in ten steps from silent to full; a line at the lower left of the "
+     "view shows the volume",
+     {character('-', '-', quieter), character('+', '+', louder)}},
     {{"Esc", nullptr}, "", false, "quit", "quit (exit status 1)", {character(27, 27, quit), none}},
 };
 const int commandCount = int(sizeof commands / sizeof commands[0]);

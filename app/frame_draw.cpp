@@ -6,10 +6,13 @@
 #include "render/boat_draw.h"
 #include "render/camera.h"
 #include "render/compass_draw.h"
+#include "render/free_camera.h"
 #include "render/shell_draw.h"
 #include "render/sky_draw.h"
+#include "render/status_line_draw.h"
 #include "render/tree_draw.h"
 #include "render/water_draw.h"
+#include "sound/sound.h"
 #include "world/world.h"
 
 void placeLights() {
@@ -49,5 +52,10 @@ void drawFrame() {
         drawNormals();
     }
     drawCompass();
+    if (const char* line = soundStatusLine()) {
+        drawStatusLine(line);
+    }
+    // The sound is heard from the view on screen.
+    soundFrame(activeCameraView(w));
     glFinish();
 }

@@ -7,9 +7,13 @@
 #include "app/state_trace.h"
 #include "render/projection.h"
 #include "sim/tick.h"
+#include "sound/sound.h"
 
 void runTick() {
+    // The sound hears the shots fired since the last tick, then the tick's splashes and knocks.
+    soundBeforeTick();
     stepSimulation();
+    soundAfterTick();
     traceState("tick", 0);
     platform.redraw();
 }

@@ -13,10 +13,12 @@
 #include "app/input.h"
 #include "app/os_process.h"
 #include "app/platform.h"
+#include "app/settings.h"
 #include "app/x11_display.h"
 #include "app/x11_keyboard.h"
 #include "app/x11_window_identity.h"
 #include "gen/world_build.h"
+#include "sound/sound.h"
 
 int runToolkitWindow(const std::string& program, const CommandLine& line, char** argv) {
     const std::string problem = tryDisplay(program, line.displayGiven, line.displayName);
@@ -58,6 +60,11 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
         moveWindowWithGravity(place.x, place.y, line.window.fromRight, line.window.fromBottom);
     }
     buildWorld();
+    // After the first build, so that a program that cannot find its images says only that.
+    presetSound(settings.soundVolume, settings.soundMuted != 0);
+    if (line.sound) {
+        startSound(program.c_str());
+    }
     platform.toggleFullScreen = toggleFullScreen;
     platform.redraw = glutPostRedisplay;
     glutDisplayFunc(displayScene);

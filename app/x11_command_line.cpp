@@ -48,12 +48,12 @@ CommandLine refused(const std::string& program, const std::string& what) {
     return line;
 }
 
-// A long option of the program's own, possibly shortened: "help", "version", or "" when the
-// argument is none of them.
+// A long option of the program's own, possibly shortened: "help", "version", "no-sound", or ""
+// when the argument is none of them.
 std::string longOptionName(const std::string& arg) {
     const std::string name =
         arg.substr(2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
-    for (const char* full : {"help", "version"}) {
+    for (const char* full : {"help", "version", "no-sound"}) {
         if (!name.empty() && std::string(full).compare(0, name.size(), name) == 0) {
             return full;
         }
@@ -298,6 +298,10 @@ CommandLine readCommandLine(const std::string& program, int argc, const char* co
             if (arg.find('=') != std::string::npos) {
                 return refused(program, "option \"--" + name + "\" takes no value");
             }
+            if (name == "no-sound") {
+                line.sound = false;
+                continue;
+            }
             line.action = name == "help" ? CommandLine::Action::help : CommandLine::Action::version;
             return line;
         }
@@ -374,7 +378,7 @@ WindowPlace placeWindow(const WindowRequest& request, int screenWidth, int scree
 std::string usageText(const std::string& program, const std::string& dataFolder) {
     std::string where = dataFolder.empty() ? std::string("(no data folder found)") : dataFolder;
     std::string text;
-    text += "Usage: " + program + " [X option]...\n";
+    text += "Usage: " + program + " [--no-sound] [X option]...\n";
     text += "  or:  " + program + " --root | --window-id ID [screensaver option]...\n";
     text += "  or:  " + program + " --help | --version\n";
     text += "A small sea with ten boats in real-time 3D. You steer boat 0 and fire its gun.\n"
@@ -428,6 +432,7 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "on SIGTERM, SIGINT or SIGHUP, or when the window is destroyed.\n"
             "\n"
             "Other options:\n"
+            "  --no-sound          open no audio device: the program runs silent\n"
             "  -h, --help          show this text and exit\n"
             "  --version           show the name, version and licence and exit\n"
             "  --                  end of the options; nothing may follow, since the program\n"

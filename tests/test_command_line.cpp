@@ -106,6 +106,35 @@ TEST(CommandLine, AnswersHelpAndVersionInTheOrderGiven) {
     }
 }
 
+TEST(CommandLine, NoSoundRunsSilentAndIsNoToolkitOption) {
+    struct Case {
+        std::vector<std::string> args;
+        CommandLine::Action action;
+        bool sound;
+    };
+    const Case cases[] = {
+        {{}, CommandLine::Action::run, true},
+        {{"--no-sound"}, CommandLine::Action::run, false},
+        {{"--no"}, CommandLine::Action::run, false},
+        {{"-iconic", "--no-sound", "-sync"}, CommandLine::Action::run, false},
+        {{"--no-sound", "--help"}, CommandLine::Action::help, false},
+        {{"--no-sound=yes"}, CommandLine::Action::refuse, true},
+        {{"-no-sound"}, CommandLine::Action::refuse, true},
+        {{"--", "--no-sound"}, CommandLine::Action::refuse, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        const CommandLine line = read(c.args);
+        EXPECT_EQ(line.action, c.action) << line.problem;
+        if (c.action == CommandLine::Action::run) {
+            EXPECT_EQ(line.sound, c.sound);
+            for (const std::string& option : line.toolkitOptions) {
+                EXPECT_NE(option, "--no-sound");
+            }
+        }
+    }
+}
+
 TEST(CommandLine, TheToolkitGetsItsOwnOptionsAndNoGeometry) {
     const CommandLine line = read({"-display", ":5", "-iconic", "-geometry", "300x200", "-sync",
                                    "-gldebug", "-direct", "-display", ":7", "--"});
@@ -327,7 +356,7 @@ TEST(CommandLine, UsageNamesTheProgramItsImagesAndTheirFolderInShortLines) {
     for (const char* part :
          {"Usage: selvane ", "niebo1.bmp", "dno2.bmp", "zagiel.bmp", "drewno.bmp", "niebo1nrm.bmp",
           "/opt/sea/share/selvane", "SELVANE_SEED", "-geometry", "-display", "-iconic", "Esc",
-          "F11", "--  ", "Exit status"}) {
+          "F11", "--no-sound", "  M  ", "-, +", "--  ", "Exit status"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     const std::string version = versionText();

@@ -8,6 +8,7 @@
 #include "app/glut_window.h"
 #include "gl_context.h"
 #include "gl_scene_setup.h"
+#include "render/status_line_draw.h"
 #include "render/terrain_draw.h"
 #include "render/view_volume.h"
 #include "world/variant.h"
@@ -52,6 +53,7 @@ TEST_F(Scene, EachDrawingOperationLeavesTheStateAsItFoundIt) {
         {"drawMarker", drawMarker},
         {"drawWater", drawWater},
         {"drawNormals", drawNormals},
+        {"drawStatusLine", [] { drawStatusLine("Sound muted (volume 8 of 10)"); }},
     };
     for (int frame : {0, 1234}) {
         world.frameCount = frame;

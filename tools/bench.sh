@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the default preset and runs the benchmarks: the simulation tick and the world build,
 # then whole frames of the program beside the literal reference at 600x400 and 1920x1080 on a
-# private virtual display (llvmpipe). Prints one table of medians.
+# private virtual display (llvmpipe), and the tick and frame with the sound off and on. Prints
+# tables of medians.
 # --cores N pins everything, the X server too, to the first N cores with N rasteriser threads.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +27,7 @@ need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
 cd "$repo"
 # The default preset's settings, in its own folder unless another is named.
 cmake --preset default -B "$build" >/dev/null
-cmake --build "$build" --target bench_frame bench_sim selvane-images >/dev/null
+cmake --build "$build" --target bench_frame bench_sim bench_sound selvane-images >/dev/null
 
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 if [[ -n "$cores" ]]; then
@@ -58,3 +59,13 @@ done | LC_ALL=C awk '
         printf "%-10s %-6s %12s %12s %8s\n", "window", "mode", "program ms", "literal ms", "ratio"
         for (i = 1; i <= n; ++i) print rows[i]
     }'
+
+# The tick and the frame at 600x400 with the sound off and on, in turn, three rounds: the sound
+# plays into the audio library's silent output, its mixer running as with a real device.
+echo "sound (chase camera high, 600x400), load average at each run:"
+for round in 1 2 3; do
+    for sound in off on; do
+        printf '  %s  load %s\n' "$(ALSOFT_DRIVERS=null ./bench/bench_sound "$sound" 300)" \
+            "$(cut -d' ' -f1 /proc/loadavg)"
+    done
+done

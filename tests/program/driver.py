@@ -711,6 +711,10 @@ class Test:
         self.home = os.path.join(self.tmp, "home")
         os.makedirs(os.path.join(self.home, ".config"))
         os.environ.update(LIBGL_ALWAYS_SOFTWARE="1", GALLIUM_DRIVER="llvmpipe")
+        # The programs play their sound into the audio library's silent output, so that a
+        # machine with no sound card or server runs them as a desktop would, with nothing said
+        # about sound; a test of the sound itself names its own drivers.
+        os.environ["ALSOFT_DRIVERS"] = os.environ.get("SELVANE_TEST_AUDIO_DRIVERS", "null")
         os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1:halt_on_error=1")
         os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         os.environ.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" %

@@ -27,6 +27,10 @@ BUILD=$(cd "$1" && pwd)
 DRIVER=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/driver.py
 IMAGES=(niebo1.bmp dno2.bmp zagiel.bmp drewno.bmp niebo1nrm.bmp niebo.bmp niebonrm.bmp)
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+# The programs play their sound into the audio library's silent output, so that a machine with
+# no sound card or server runs them as a desktop would, with nothing said about sound; a test of
+# the sound itself names its own drivers.
+export ALSOFT_DRIVERS=${SELVANE_TEST_AUDIO_DRIVERS:-null}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp:print_suppressions=0}

@@ -86,7 +86,7 @@ done
 ! grep '^usr/share/icons/' "$TMP/deb.files" | grep -vE '^usr/share/icons/hicolor/([0-9]+)x\1/apps/selvane\.png$' ||
     fail "an icon outside the theme's size folders"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libglut libglu libopengl0; do
+for library in libglut libglu libopengl0 libopenal1; do
     [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
 # The screensaver's settings serve xscreensaver where it is installed; the package never needs it.
