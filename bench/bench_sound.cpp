@@ -12,8 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/display.h"
-#include "app/program.h"
+#include "app/frame_draw.h"
+#include "app/glut_window.h"
+#include "app/os_process.h"
 #include "gen/world_build.h"
 #include "render/free_camera.h"
 #include "sim/shells.h"

@@ -1,11 +1,11 @@
-// The sound's keys through the key callbacks, with no device open: M mutes and unmutes, - and +
+// The sound's keys through the input model, with no device open: M mutes and unmutes, - and +
 // step the volume within its range, each shows the status line for its while, none sets a
 // keyState flag, and the remembered settings follow.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/keyboard.h"
+#include "app/input.h"
 #include "app/settings.h"
 #include "sound/sound.h"
 #include "world/world.h"
@@ -17,12 +17,13 @@ class SoundKeys : public ::testing::Test {
     void SetUp() override {
         resetWorld();
         keyPresses = KeyPresses{};
+        keyFocus = KeyFocus{};
         soundSettings = SoundSettings{};
         settings = defaultSettings();
     }
     static void press(unsigned char key) {
-        onKeyDown(key, 0, 0);
-        onKeyUp(key, 0, 0);
+        keyPressed({false, key});
+        keyReleased({false, key});
     }
     static int flagsSet() {
         int n = 0;
