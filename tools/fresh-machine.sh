@@ -105,6 +105,8 @@ finish() {
             rm -rf --one-file-system "$root"
         fi
     done
+    # The host suite's clone and builds.
+    [[ -n ${SELVANE_FRESH_KEEP:-} ]] || rm -rf "$work/host"
     [[ -z ${SELVANE_FRESH_KEEP:-} ]] || echo "roots kept in $work"
     ((status == 0)) || exit 1
 }
