@@ -38,32 +38,16 @@ mkdir -p "$two/build"
 echo /home/ann/.local/bin/selvane >"$two/build/install_manifest.txt"
 manifest_before=$(md5sum <"$two/build/install_manifest.txt")
 
-# An ordinary build of the first clone (the default layout, the default prefix), for cpack
-# there, with a manifest of the user's own install from it.
-plain=$TMP/plain
-mkdir -p "$plain"
-echo /home/ann/.local/bin/selvane >"$plain/install_manifest.txt"
-touch -d @"$when" "$plain/install_manifest.txt"
-plain_manifest=$(stat -c %Y "$plain/install_manifest.txt")$(md5sum <"$plain/install_manifest.txt")
-plain_package() {
-    renice -n 10 -p "$BASHPID" >/dev/null
-    cmake -S "$one" -B "$plain" -G Ninja -DSELVANE_TESTS=OFF -DSELVANE_BENCH=OFF >/dev/null &&
-        cmake --build "$plain" && cd "$plain" && cpack -G DEB
-}
-# Side by side, each on a few cores and at a lower priority: the suite's timed tests run beside
-# them.
-for clone in "$one" "$two" "$plain"; do
-    if [[ $clone == "$plain" ]]; then
-        (cd "$TMP" && CMAKE_BUILD_PARALLEL_LEVEL=3 plain_package) >"$clone.log" 2>&1 &
-    else
-        (cd "$TMP" && exec env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL=3 nice -n 10 \
-            bash "$clone/tools/package.sh") >"$clone.log" 2>&1 &
-    fi
+# Side by side, each on a few cores. At normal priority: on a machine busy with other work a
+# lower one leaves them hardly any time at all.
+for clone in "$one" "$two"; do
+    (cd "$TMP" && exec env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL=3 \
+        bash "$clone/tools/package.sh") >"$clone.log" 2>&1 &
     remember $!
     echo $! >"$clone.pid"
 done
-for clone in "$one" "$two" "$plain"; do
-    wait "$(cat "$clone.pid")" || fail "the package in $clone: $(tail -n 40 "$clone.log")"
+for clone in "$one" "$two"; do
+    wait "$(cat "$clone.pid")" || fail "tools/package.sh in $clone: $(tail -n 40 "$clone.log")"
 done
 deb=$(echo "$one"/build/selvane_*_*.deb)
 other=$(echo "$two"/build/selvane_*_*.deb)
@@ -114,8 +98,17 @@ run_lintian --pedantic -I -E --display-experimental "$deb" >"$TMP/lintian.log" 2
 ! grep -E '^[A-Z]: ' "$TMP/lintian.log" || fail "lintian's tags are above"
 
 note "cpack -G DEB in an ordinary build: the default layout, not a game's section, lintian clean"
-# Debian's Section games is for programs in /usr/games; the build's own install manifest (the
-# user's last install) is left as it was.
+# The first clone's package build, configured again with the default layout and prefix (only
+# what names a folder is built again), with a manifest of the user's own install from it.
+# Debian's Section games is for programs in /usr/games; that manifest must stay as it was.
+plain=$one/build-deb
+echo /home/ann/.local/bin/selvane >"$plain/install_manifest.txt"
+touch -d @"$when" "$plain/install_manifest.txt"
+plain_manifest=$(stat -c %Y "$plain/install_manifest.txt")$(md5sum <"$plain/install_manifest.txt")
+rm -f "$plain"/selvane_*.deb
+(cmake -S "$one" -B "$plain" -DCMAKE_INSTALL_PREFIX=/usr/local -DCMAKE_INSTALL_BINDIR=bin \
+    -DCMAKE_INSTALL_DATADIR=share && cmake --build "$plain" && cd "$plain" && cpack -G DEB) \
+    >"$TMP/plain.log" 2>&1 || fail "cpack in an ordinary build: $(tail -n 40 "$TMP/plain.log")"
 ordinary=$(echo "$plain"/selvane_*_*.deb)
 [[ -f $ordinary ]] || fail "cpack made no selvane_<version>_<arch>.deb in $plain: $(ls "$plain")"
 [[ "$(dpkg-deb -f "$ordinary" Section)" == x11 ]] || fail "Section: $(dpkg-deb -f "$ordinary" Section)"
@@ -131,8 +124,8 @@ run_lintian --pedantic -I -E --display-experimental "$ordinary" >"$TMP/ordinary-
     fail "cpack changed the build's install_manifest.txt: $(cat "$plain/install_manifest.txt")"
 [[ ! -e $plain/install_folders.txt ]] || fail "cpack left an install_folders.txt in the build"
 # CMake wraps a warning's lines.
-tr -s ' \n' '  ' <"$plain.log" | grep -q "configured for /usr/local, the package installs under /usr:" ||
-    fail "cpack did not warn that the documents name /usr/local: $(cat "$plain.log")"
+tr -s ' \n' '  ' <"$TMP/plain.log" | grep -q "configured for /usr/local, the package installs under /usr:" ||
+    fail "cpack did not warn that the documents name /usr/local: $(cat "$TMP/plain.log")"
 
 note "the packaged files pass their checkers; the manual page names the games data folder"
 root=$TMP/root
