@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the default build and its suite, the same suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and a 60 s fuzz run of the bitmap reader.
-# On a machine of many cores the three lines of work run side by side; on a few they run one
-# after the other, since there the suites would only take turns on the same cores and their
-# timed tests would wait the longer. CTest runs as many tests at once as there are cores.
+# The three lines of work run side by side, on two cores too: there the suites' whole-program
+# tests spend much of their time waiting on the programs, and the other line's work fills it.
+# CTest runs as many tests at once as there are cores.
 #   --quick           the default build's suite only
 #   --release-checks  what a new Debian release can change, as the fresh-machine check runs it:
 #                     all three builds, warnings as errors, with the release's compilers; the
@@ -98,15 +98,11 @@ case $mode in
     release) lines=("default_line release_suite_default" "asan_line release_suite_asan" "fuzz_line 10") ;;
 esac
 
-# Side by side from this many cores on: below it each line alone keeps the cores busy. Job
-# control gives each line its own process group, so that a stop from outside stops it whole;
-# one after the other, each still runs in the background so that such a stop is seen at once.
-side_by_side_cores=8
+# Job control gives each line its own process group, so that a stop from outside stops it whole.
 set -m
 for line in "${lines[@]}"; do
     $line &
     LINES_STARTED+=($!)
-    ((cores >= side_by_side_cores)) || wait "$!" || true
 done
 wait "${LINES_STARTED[@]}" || true
 LINES_STARTED=()
