@@ -42,6 +42,7 @@ cd "$repo"
 work=$(mktemp -d "${TMPDIR:-/tmp}/selvane-test-run.XXXXXX")
 XVFB_PID=""
 LINES_STARTED=()
+passed=0
 finish() {
     local pid
     # Each line of work runs in its own process group: this stops it and all it started.
@@ -49,7 +50,8 @@ finish() {
     for pid in "${LINES_STARTED[@]}"; do kill -- -"$pid" 2>/dev/null || true; done
     ((${#LINES_STARTED[@]} == 0)) || wait "${LINES_STARTED[@]}" 2>/dev/null || true
     [[ -z "$XVFB_PID" ]] || kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$work"
+    # The logs of a failed run stay, for the summary names them.
+    if ((passed)); then rm -rf "$work"; else echo "Logs kept in $work/logs"; fi
     true
 }
 trap finish EXIT
@@ -112,4 +114,5 @@ if ! stages_summary "Summary ($mode, $cores cores)"; then
     echo "TESTS FAILED after $((SECONDS - start)) s (load $(load_average))"
     exit 1
 fi
+passed=1
 echo "ALL PASSED after $((SECONDS - start)) s (load $(load_average))"
