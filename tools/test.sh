@@ -9,7 +9,7 @@
 #                     all three builds, warnings as errors, with the release's compilers; the
 #                     unit and GL tests of both builds (the release's Mesa, under the sanitizers
 #                     too); the whole-program tests of the release's X server, keyboard data,
-#                     window manager, installing and packaging tools; a 10 s fuzz run
+#                     installing and packaging tools; a 10 s fuzz run
 # Exits non-zero when anything fails.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -84,11 +84,16 @@ suite() { ctest --preset "$1" -j "$cores"; }
 # CMake, dpkg, lintian and the metadata checkers.
 release_programs='^program_(window|keys_desktop|install|package)$'
 release_suite_default() {
-    ctest --preset default -j "$cores" -L '^(unit|gl)$' &&
-        ctest --preset default -j "$cores" -R "$release_programs"
+    local status=0
+    ctest --preset default -j "$cores" -L '^(unit|gl)$' || status=1
+    ctest --preset default -j "$cores" -R "$release_programs" || status=1
+    return $status
 }
 release_suite_asan() {
-    ctest --preset asan -j "$cores" -L '^gl$' && ctest --preset asan -j "$cores" -R '^program_window$'
+    local status=0
+    ctest --preset asan -j "$cores" -L '^gl$' || status=1
+    ctest --preset asan -j "$cores" -R '^program_window$' || status=1
+    return $status
 }
 
 default_line() { run_stage --print "${STAGES[0]}" build default && run_stage --print "${STAGES[1]}" "$@"; }
