@@ -1,5 +1,6 @@
 # Run by CPack on the package's files before it packs them: takes the compiler's .comment and
-# .note sections out of every program, as Debian's packaging tools do.
+# .note sections out of every program, as Debian's packaging tools do, and puts back the build's
+# install manifest that CPack's install overwrote (cpack_keep_manifest.cmake kept it).
 cmake_policy(VERSION 3.25)
 file(GLOB_RECURSE selvane_files LIST_DIRECTORIES false ${CPACK_TEMPORARY_DIRECTORY}/*)
 foreach(selvane_file IN LISTS selvane_files)
@@ -14,3 +15,14 @@ foreach(selvane_file IN LISTS selvane_files)
       COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endforeach()
+
+set(selvane_kept ${CPACK_SELVANE_BUILD}/CMakeFiles/selvane-kept-manifest)
+foreach(selvane_name install_manifest.txt install_folders.txt)
+  if(EXISTS ${selvane_kept}/${selvane_name})
+    # With its time, as the user's install left it.
+    file(COPY ${selvane_kept}/${selvane_name} DESTINATION ${CPACK_SELVANE_BUILD})
+  else()
+    file(REMOVE ${CPACK_SELVANE_BUILD}/${selvane_name})
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${selvane_kept})

@@ -164,8 +164,21 @@ set(CPACK_STRIP_FILES ON)
 # Stripped as Debian's own packages are, without the compiler's notes.
 set(CPACK_SELVANE_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_strip.cmake)
+# CPack's install into its staging folder would write this build's install manifest, which is
+# the user's own last install (the uninstall target reads it); cpack_keep_manifest.cmake keeps
+# it aside and deb_strip.cmake puts it back.
+set(CPACK_SELVANE_BUILD ${CMAKE_BINARY_DIR})
+set(CPACK_SELVANE_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_keep_manifest.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Debian keeps Section games for packages whose programs are in /usr/games (lintian refuses it
+# otherwise): the games layout is packaged as a game, the default one (programs in /usr/bin) as
+# an X program.
+if(CMAKE_INSTALL_BINDIR STREQUAL "games")
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Runs as a screensaver under xscreensaver, which it never needs.

@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
 # Proves that the README's commands work on a Debian machine that has never seen the project:
-# for each release named (default both) it makes a minimal root with debootstrap, as an
-# installer leaves it (the release, -updates and -security in its sources), puts a clone of
-# this repository's committed HEAD in it and runs tools/run.sh, tools/test.sh and
+# for each release named (default bookworm and trixie) it makes a minimal root with debootstrap,
+# as an installer leaves it (the release, -updates and -security in its sources), puts a clone
+# of this repository's committed HEAD in it and runs tools/run.sh, tools/test.sh and
 # tools/package.sh there as root with a login's clean environment and no display. The package
 # made there is then installed with apt in a second fresh root of the same release; the three
 # installed programs are started from another folder on a private display and their
 # screenshots checked, and the package is purged and anything it left on disk listed.
-#   tools/fresh-machine.sh [bookworm] [trixie]       (as root; uncommitted changes are not tested)
+#   tools/fresh-machine.sh [--full] [--host-suite] [RELEASE...]   (as root; commits only)
+# RELEASE: bookworm, trixie, forky (or testing), sid (or unstable).
+# In the roots the test command runs what a release can change (tools/test.sh --release-checks:
+# every build, the unit and GL tests, the whole-program tests bound to the release's tools);
+# --full runs the whole test command there. --host-suite first runs the whole test command on
+# this machine too, in a clone of the same commit, while the roots are made and their packages
+# downloaded (CI's run).
 # Everything runs in a private mount namespace; at the end nothing it started runs any more and
 # the roots are removed (SELVANE_FRESH_KEEP=1 keeps them). Downloaded packages are kept between
 # runs in /var/cache/selvane-fresh (SELVANE_FRESH_CACHE). The releases run side by side, but
-# only one heavy step (build, tests, programs on the display) at a time, so that the
-# timing-sensitive tests see no more load than in an ordinary run of the test command.
-# Prints one summary of every step with its status, time and load average; exits non-zero when
-# any step failed.
+# only one heavy step (build, tests, programs on the display) runs at a time, the host's suite
+# included, so that the timed tests see no more load than in an ordinary run of the test
+# command and no two roots' X servers meet (a chroot does not separate their abstract sockets).
+# Prints one summary of every step with its status, time and load average, and the failed
+# tests' own output; exits non-zero when any step failed.
 set -euo pipefail
 export LC_ALL=C
 repo=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: tools/fresh-machine.sh [bookworm] [trixie]"
+usage="usage: tools/fresh-machine.sh [--full] [--host-suite] [bookworm] [trixie] [forky|testing] [sid|unstable]"
 
 # The mirrors this machine's own sources name; an installer writes the same.
 mirror=${SELVANE_FRESH_MIRROR:-http://deb.debian.org/debian}
@@ -27,7 +34,9 @@ cache=${SELVANE_FRESH_CACHE:-/var/cache/selvane-fresh}
 # Set by the run for the steps, which run as this script again (so that each can be timed out).
 work=${SELVANE_FRESH_WORK:-}
 sha=${SELVANE_FRESH_SHA:-}
+test_options=${SELVANE_FRESH_TEST_OPTIONS---release-checks}
 releases=()
+host_suite=0
 
 # The roots that this run made; each is unmounted and removed at the end.
 roots() { local r; for r in "${releases[@]}"; do echo "$work/$r-build" "$work/$r-install"; done; }
@@ -75,10 +84,10 @@ finish() {
     if ((!finished)); then
         # Stopped early: the lines of work and the steps they run stop first.
         for pid in "${lines[@]}"; do kill "$pid" 2>/dev/null; done
-        if [[ -f $work/steps.pids ]]; then
+        if [[ -f $work/timed.pids ]]; then
             while read -r pid; do
                 [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == timeout ]] && kill "$pid"
-            done <"$work/steps.pids"
+            done <"$work/timed.pids"
         fi
         wait
     fi
@@ -96,6 +105,8 @@ finish() {
             rm -rf --one-file-system "$root"
         fi
     done
+    # The host suite's clone and builds.
+    [[ -n ${SELVANE_FRESH_KEEP:-} ]] || rm -rf "$work/host"
     [[ -z ${SELVANE_FRESH_KEEP:-} ]] || echo "roots kept in $work"
     ((status == 0)) || exit 1
 }
@@ -115,31 +126,34 @@ mount_root() {
 }
 
 # write_sources ROOT RELEASE: the sources an installer leaves: the one-line form on Debian 12,
-# the deb822 file on Debian 13.
+# the deb822 file from Debian 13 on. The mirror's Release files of testing and unstable may be
+# weeks old, past their Valid-Until date: apt accepts that for those suites only.
 write_sources() {
-    local root=$1 release=$2
+    local root=$1 release=$2 suites="$2 $2-updates" security=$2-security stale=""
     if [[ $release == bookworm ]]; then
         cat >"$root/etc/apt/sources.list" <<EOF
 deb $mirror $release main
 deb $mirror $release-updates main
 deb $security_mirror $release-security main
 EOF
-    else
-        rm -f "$root/etc/apt/sources.list"
-        cat >"$root/etc/apt/sources.list.d/debian.sources" <<EOF
-Types: deb
-URIs: $mirror
-Suites: $release $release-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb
-URIs: $security_mirror
-Suites: $release-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+        return
     fi
+    rm -f "$root/etc/apt/sources.list"
+    case $release in
+        forky) stale="Check-Valid-Until: no" ;;
+        # Unstable has neither an updates nor a security suite.
+        sid) suites=sid security="" stale="Check-Valid-Until: no" ;;
+    esac
+    {
+        printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\n' "$mirror" "$suites"
+        echo "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+        [[ -z $stale ]] || echo "$stale"
+        if [[ -n $security ]]; then
+            printf '\nTypes: deb\nURIs: %s\nSuites: %s\nComponents: main\n' "$security_mirror" "$security"
+            echo "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+            [[ -z $stale ]] || echo "$stale"
+        fi
+    } >"$root/etc/apt/sources.list.d/debian.sources"
 }
 
 # in_root ROOT COMMAND: runs the shell command in the root as root's login shell would, with
@@ -149,43 +163,28 @@ in_root() {
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -l -c "$2"
 }
 
-load() { cut -d ' ' -f 1 /proc/loadavg; }
-
-# step RELEASE NAME HEAVY SECONDS FUNCTION...: runs one step with its output in its own log,
-# at most SECONDS long; a heavy step first waits until no other heavy step runs. Appends the
-# step's line to the release's results. Fails when the step fails.
+# step RELEASE NAME HEAVY SECONDS FUNCTION...: runs one step as a stage of the summary, at most
+# SECONDS long, as this script again (so that it can be timed out); a heavy step first waits
+# until no other heavy step runs. After a failure nothing started in the release's roots runs
+# on. Fails when the step fails.
 step() {
-    local release=$1 name=$2 heavy=$3 limit=$4
+    local release=$1 name=$2 heavy=$3 limit=$4 status=0
     shift 4
-    local number log
-    number=$(printf '%02d' "$(wc -l <"$work/$release.results")")
-    log="$work/logs/$release-$number-${name//[^A-Za-z0-9]/-}.log"
-    local status=0
-    exec 8>>"$work/heavy.lock"
-    ((heavy)) && flock 8
-    local start=${EPOCHREALTIME//[!0-9]/} load_start
-    load_start=$(load)
-    echo "--- $release: $name"
-    timeout --kill-after=30 "$limit" "$0" --step "$@" >"$log" 2>&1 </dev/null &
-    echo $! >>"$work/steps.pids"
-    wait $! || status=$?
-    if ((status != 0)); then
+    local exclusive=()
+    ((heavy)) && exclusive=(--exclusive "$work/heavy.lock")
+    run_stage "${exclusive[@]}" --limit "$limit" "$release: $name" "$0" --step "$@" || status=$?
+    if ((status != 0)) && [[ $release != host ]]; then
         stop_processes_in "$work/$release-build"
         stop_processes_in "$work/$release-install"
     fi
-    local took=$(((${EPOCHREALTIME//[!0-9]/} - start) / 100000))
-    exec 8>&-
-    local verdict=passed
-    ((status == 0)) || verdict="FAILED($status)"
-    printf '%-9s %-44s %-11s %6d.%d s   %5s -> %-5s\n' "$release" "$name" "$verdict" \
-        $((took / 10)) $((took % 10)) "$load_start" "$(load)" >>"$work/$release.results"
-    if ((status != 0)); then
-        {
-            echo "=== $release: $name failed with status $status; the end of $log:"
-            tail -n 40 "$log"
-        } >>"$work/$release.failures"
-    fi
     return $status
+}
+
+# debootstrap_script RELEASE: the script debootstrap makes the release with. Debian 12's
+# debootstrap has none for forky; unstable's makes it as well.
+debootstrap_script() {
+    local scripts=/usr/share/debootstrap/scripts
+    if [[ -e $scripts/$1 ]]; then echo "$scripts/$1"; else echo "$scripts/sid"; fi
 }
 
 # The steps, each run by step() in the background line of its release.
@@ -193,7 +192,8 @@ make_roots() {
     local release=$1 build=$work/$1-build install=$work/$1-install
     mkdir -p "$cache/$release/archives"
     debootstrap --variant=minbase --include=git,ca-certificates \
-        --cache-dir="$cache/$release/archives" "$release" "$build" "$mirror"
+        --cache-dir="$cache/$release/archives" "$release" "$build" "$mirror" \
+        "$(debootstrap_script "$release")"
     write_sources "$build" "$release"
     # The second root is a copy of the first as debootstrap left it, before anything ran there.
     cp -a "$build" "$install"
@@ -208,10 +208,23 @@ clone_checkout() {
     git -C "$build/root/selvane" log --oneline -1
 }
 
+# Downloads, without installing them, the packages that the README's commands will install
+# in the build root, so that the downloads go while another step keeps the cores busy.
+download_packages() {
+    in_root "$work/$1-build" 'export DEBIAN_FRONTEND=noninteractive
+        set -e
+        source /root/selvane/tools/packages.sh
+        apt-get update
+        apt-get install -y --download-only --no-install-recommends "${BUILD_PACKAGES[@]}" \
+            "${DISPLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
+            "${FUZZ_PACKAGES[@]}"'
+}
+
 run_in_build_root() {
-    local build=$work/$1-build
-    in_root "$build" "cd /root/selvane && $2"
+    local build=$work/$1-build status=0
+    in_root "$build" "cd /root/selvane && $2" || status=$?
     stop_processes_in "$build"
+    return $status
 }
 
 copy_package() {
@@ -238,47 +251,39 @@ install_package() {
 # from a menu or a terminal; each must show a picture that is not blank within a minute. The
 # tools for the display are installed only now, after the package's own dependencies.
 draw_installed() {
-    local release=$1 install=$work/$1-install
+    local release=$1 install=$work/$1-install status=0
     in_root "$install" 'export DEBIAN_FRONTEND=noninteractive
         set -e
         apt-get install -y --no-install-recommends xvfb xdotool x11-apps imagemagick >/root/display-tools.log
         id player >/dev/null 2>&1 || useradd --create-home --shell /bin/bash player
         # As a desktop machine has it: the folder of the X sockets, open to every user.
         mkdir -p -m 1777 /tmp/.X11-unix'
+    # The display helpers of the commit under test; nothing else of the checkout is there.
+    cp "$work/$release-build/root/selvane/tools/display.sh" "$install/home/player/display.sh"
     cat >"$install/home/player/draw.sh" <<'EOF'
 set -euo pipefail
+source ~/display.sh
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 mkdir -p ~/elsewhere ~/shots
 cd ~/elsewhere
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>display >xvfb.log 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do grep -q '^[0-9]' display && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 display)
+start_xvfb 1280x1024x24 xvfb.log
+trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
 for program in selvane selvane-overcast selvane-altsky; do
     "$program" >"$program.out" 2>"$program.err" &
     pid=$!
-    window="" colours=0
-    for _ in $(seq 600); do
-        kill -0 "$pid" 2>/dev/null || { echo "$program ended early: $(cat "$program.err")"; exit 1; }
-        [[ -n $window ]] || window=$(xdotool search --name "^$program\$" 2>/dev/null | head -n 1) || true
-        if [[ -n $window ]] && xwd -id "$window" -silent 2>/dev/null |
-            convert xwd:- -alpha off png:"$HOME/shots/$program.png" 2>/dev/null; then
-            colours=$(convert "$HOME/shots/$program.png" -format '%k' info:)
-            ((colours > 50)) && break
-        fi
-        sleep 0.1
-    done
+    shot=~/shots/$program.png
+    window=$(wait_for_picture "$pid" "$program" "$shot" 60) ||
+        { echo "$program from $(pwd) showed no picture: $(cat "$program.err")"; exit 1; }
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    echo "$program from $(pwd): window ${window:-none}, $colours colours in its picture"
-    ((colours > 50)) || { echo "$program showed no picture"; exit 1; }
+    echo "$program from $(pwd): window $window, $(convert "$shot" -format %k info:) colours in its picture"
 done
 EOF
-    in_root "$install" 'runuser --login player --command "bash ~/draw.sh"'
+    in_root "$install" 'runuser --login player --command "bash ~/draw.sh"' || status=$?
     mkdir -p "$work/shots/$release"
     cp "$install"/home/player/shots/*.png "$work/shots/$release/" 2>/dev/null || true
     stop_processes_in "$install"
+    return $status
 }
 
 # Purges the package; every file it had that is still there, and every folder of its own that
@@ -301,21 +306,35 @@ purge_package() {
         exit $left'
 }
 
+# The steps of a release, in the order of the summary.
+release_steps=("fresh root (debootstrap, sources)" "clone of the checkout"
+    "downloads for the README's commands" "tools/run.sh" "tools/test.sh" "tools/package.sh"
+    "package copied to a second fresh root" "apt-get install ./selvane_*.deb"
+    "installed programs draw (from ~/elsewhere)" "apt-get purge selvane leaves nothing")
+
 release_line() {
-    local r=$1
-    : >"$work/$r.results"
-    step "$r" "fresh root (debootstrap, sources)" 0 900 make_roots "$r" || return 1
-    step "$r" "clone of the checkout" 0 120 clone_checkout "$r" || return 1
-    step "$r" "tools/run.sh" 1 1800 run_in_build_root "$r" tools/run.sh || return 1
+    local r=$1 s=("${release_steps[@]}")
+    step "$r" "${s[0]}" 0 900 make_roots "$r" || return 1
+    step "$r" "${s[1]}" 0 120 clone_checkout "$r" || return 1
+    step "$r" "${s[2]}" 0 1200 download_packages "$r" || return 1
+    step "$r" "${s[3]}" 1 1800 run_in_build_root "$r" tools/run.sh || return 1
     # The package is made and tried whatever the tests found, so that one run shows both.
     local status=0
-    step "$r" "tools/test.sh" 1 2700 run_in_build_root "$r" tools/test.sh || status=1
-    step "$r" "tools/package.sh" 1 900 run_in_build_root "$r" tools/package.sh || return 1
-    step "$r" "package copied to a second fresh root" 0 60 copy_package "$r" || return 1
-    step "$r" "apt-get install ./selvane_*.deb" 0 900 install_package "$r" || return 1
-    step "$r" "installed programs draw (from ~/elsewhere)" 1 600 draw_installed "$r" || return 1
-    step "$r" "apt-get purge selvane leaves nothing" 0 300 purge_package "$r" || return 1
+    step "$r" "${s[4]}" 1 2700 run_in_build_root "$r" "tools/test.sh $test_options" || status=1
+    step "$r" "${s[5]}" 1 900 run_in_build_root "$r" tools/package.sh || return 1
+    step "$r" "${s[6]}" 0 60 copy_package "$r" || return 1
+    step "$r" "${s[7]}" 0 900 install_package "$r" || return 1
+    step "$r" "${s[8]}" 1 600 draw_installed "$r" || return 1
+    step "$r" "${s[9]}" 0 300 purge_package "$r" || return 1
     return $status
+}
+
+# The whole test command on this machine, in a clone of the same commit.
+host_suite() {
+    git clone --quiet --no-checkout "$repo" "$work/host/selvane"
+    git -C "$work/host/selvane" checkout --quiet --detach "$sha"
+    cd "$work/host/selvane"
+    tools/test.sh
 }
 
 if [[ ${1:-} == --step ]]; then
@@ -324,9 +343,14 @@ if [[ ${1:-} == --step ]]; then
     exit
 fi
 
+options=()
 for arg in "$@"; do
     case $arg in
-        bookworm | trixie) releases+=("$arg") ;;
+        bookworm | trixie | forky | sid) releases+=("$arg") ;;
+        testing) releases+=(forky) ;;
+        unstable) releases+=(sid) ;;
+        --full) test_options="" options+=("$arg") ;;
+        --host-suite) host_suite=1 options+=("$arg") ;;
         -h | --help) echo "$usage"; exit 0 ;;
         *) echo "error: unknown release or option $arg ($usage)" >&2; exit 2 ;;
     esac
@@ -338,17 +362,25 @@ if [[ -z ${SELVANE_FRESH_NAMESPACE:-} ]]; then
     source "$repo/tools/packages.sh"
     need_packages debootstrap git
     # Mounts made from here on are seen by this script and its children only.
-    exec unshare --mount --propagation private env SELVANE_FRESH_NAMESPACE=1 "$0" "${releases[@]}"
+    exec unshare --mount --propagation private env SELVANE_FRESH_NAMESPACE=1 "$0" "${options[@]}" \
+        "${releases[@]}"
 fi
+source "$repo/tools/stages.sh"
 
 sha=$(git -C "$repo" rev-parse HEAD)
 if [[ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]]; then
     echo "note: the work tree has uncommitted changes; the roots get the committed HEAD $sha"
 fi
 work=$(mktemp -d /var/tmp/selvane-fresh.XXXXXX)
-mkdir -p "$work/logs"
-export SELVANE_FRESH_WORK=$work SELVANE_FRESH_SHA=$sha
-echo "selvane on fresh Debian roots: ${releases[*]} at ${sha:0:12}; logs in $work/logs"
+export SELVANE_FRESH_WORK=$work SELVANE_FRESH_SHA=$sha SELVANE_FRESH_TEST_OPTIONS=$test_options
+plan=()
+((host_suite)) && plan+=("host: tools/test.sh")
+for r in "${releases[@]}"; do
+    for name in "${release_steps[@]}"; do plan+=("$r: $name"); done
+done
+stages_init "$work" "${plan[@]}"
+echo "selvane on fresh Debian roots: ${releases[*]} at ${sha:0:12}, in each tools/test.sh" \
+    "${test_options:-in full}; logs in $work/logs"
 began=${EPOCHREALTIME//[!0-9]/}
 finished=0
 lines=()
@@ -356,6 +388,15 @@ trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
+# The host's suite takes the heavy lock first; the roots' light steps go on beside it.
+if ((host_suite)); then
+    step host tools/test.sh 1 3600 host_suite &
+    lines+=($!)
+    for _ in $(seq 300); do
+        [[ -s $work/timed.pids ]] && break
+        sleep 0.1
+    done
+fi
 for r in "${releases[@]}"; do
     release_line "$r" &
     lines+=($!)
@@ -364,10 +405,7 @@ failed=0
 for pid in "${lines[@]}"; do wait "$pid" || failed=1; done
 finished=1
 
-echo
-echo "=== Summary (load: 1-minute average at the start and the end of each step)"
-for r in "${releases[@]}"; do cat "$work/$r.results"; done
-for r in "${releases[@]}"; do [[ -f "$work/$r.failures" ]] && cat "$work/$r.failures"; done
+stages_summary "Summary (load: 1-minute average at the start and the end of each step)" || failed=1
 took=$(((${EPOCHREALTIME//[!0-9]/} - began) / 1000000))
 if ((failed)); then
     echo "FRESH MACHINES FAILED after $took s; logs in $work/logs"

@@ -18,29 +18,76 @@ elif [[ ${1:-} == --free-camera ]]; then
 fi
 source "$repo/tools/packages.sh"
 need_packages "${DISPLAY_PACKAGES[@]}"
-source "$repo/tests/program/lib.sh" "${1:-$repo/build}"
+build=$(cd "${1:-$repo/build}" && pwd)
+[[ -x $build/selvane ]] || { echo "error: no selvane in $build: build it first" >&2; exit 2; }
 docs="$repo/docs"
 mkdir -p "$docs"
+# The tools that read the pictures in the C locale; the programs on the software renderer, so
+# that the pictures depend on Mesa alone.
+export LC_ALL=C LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 # One world for every picture, so the gallery stays the same from run to run.
 export SELVANE_SEED=${SELVANE_SEED:-42}
-start_display
+TMP=$(mktemp -d "${TMPDIR:-/tmp}/selvane-gallery.XXXXXX")
+XVFB_PID=""
+pid=""
+trap 'kill $pid $XVFB_PID 2>/dev/null || true; rm -rf "$TMP"' EXIT
+fail() {
+    echo "error: $*" >&2
+    exit 1
+}
+start_xvfb 1280x1024x24 "$TMP/xvfb.log" -ardelay 60000
+
+# open_program PROGRAM: starts it in a fresh working folder holding the build's image files,
+# waits for its first picture and gives its window (win) the focus.
+open_program() {
+    local dir
+    dir=$(mktemp -d "$TMP/$1.XXXXXX")
+    cp "$build"/*.bmp "$dir/"
+    (cd "$dir" && exec -a "$1" "$build/$1") >"$dir/out" 2>"$dir/err" &
+    pid=$!
+    win=$(wait_for_picture "$pid" "$1" "$TMP/first.png") || fail "$1 showed no picture: $(cat "$dir/err")"
+    xdotool windowfocus --sync "$win"
+}
+# close_program PROGRAM: Esc, then waits for the program to end.
+close_program() {
+    key Escape
+    local _
+    for _ in $(seq 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    ! kill -0 "$pid" 2>/dev/null || fail "$1 still runs 20 s after Esc"
+    wait "$pid" 2>/dev/null || true
+}
+# key KEY...: key presses to the focused window.
+key() { xdotool key --delay 30 "$@"; }
+# shot WINDOW FILE: the window's current picture as a PNG.
+shot() { xwd -id "$1" -silent | convert xwd:- -alpha off png:"$2"; }
+# wait_frames WINDOW N: waits until the window has shown N new pictures, so that keys sent
+# before have been handled and drawn.
+wait_frames() {
+    local i
+    shot "$1" "$TMP/frames.png"
+    for ((i = 0; i < $2; i++)); do
+        local tries=0
+        until shot "$1" "$TMP/frames.next.png" && ! cmp -s <(convert "$TMP/frames.png" rgb:-) \
+            <(convert "$TMP/frames.next.png" rgb:-); do
+            ((++tries < 300)) || fail "window $1 stopped drawing"
+            sleep 0.1
+        done
+        mv "$TMP/frames.next.png" "$TMP/frames.png"
+    done
+}
+# sky_darks PNG: nearly black pixels in the upper part of the view, below the compass. In the
+# chase view that part shows sky and the far shore, and only a shell is so dark.
+sky_darks() {
+    convert "$1" -crop 600x170+0+30 +repage -depth 8 rgb:- | od -An -v -tu1 -w3 |
+        awk '$1 < 75 && $2 < 75 && $3 < 75 { n++ } END { print n + 0 }'
+}
 
 # small PNG OUT: a copy at half size with a reduced palette, to keep docs/ light.
 small() { convert "$1" -resize 300x200 -colors 128 -strip png:"$2"; }
 
-# open_program PROGRAM: starts it in a fresh working folder and waits for its first picture.
-open_program() {
-    local dir
-    dir=$(make_folder "$1-$RANDOM")
-    start_program "$1" "$dir" "$1"
-    win=$(find_window "$1")
-    wait_drawn "$win" "$TMP/first.png"
-    focus "$win"
-}
-close_program() {
-    key Escape
-    wait_exit "$1" 20
-}
 # picture KEY... -- FILE: presses the keys, lets the scene settle for a second, keeps a shot.
 picture() {
     local keys=()

@@ -10,7 +10,8 @@
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/tools/packages.sh"
-need_packages "${BUILD_PACKAGES[@]}" dpkg-dev
+# dpkg-shlibdeps and file work out the dependencies.
+need_packages "${BUILD_PACKAGES[@]}" dpkg-dev file
 
 cd "$repo"
 if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then

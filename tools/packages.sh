@@ -1,6 +1,7 @@
 # Sourced by the scripts in tools/ and the whole-program tests: makes sure the Debian packages
 # they need are installed (as root it installs the missing ones; otherwise it prints the one line
-# to run), and finds or starts a display.
+# to run), and runs lintian as the package script and its test want it. The display helpers of
+# tools/display.sh come with it, since nearly every script that needs packages shows a program.
 
 # need_packages PACKAGE...: returns when all are installed; exits with a clear error otherwise.
 need_packages() {
@@ -44,40 +45,9 @@ TEST_PACKAGES=(python3 locales x11-xserver-utils x11-xkb-utils xkb-data xscreens
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 # Making the Debian package (dpkg-shlibdeps works out its dependencies) and checking it: lintian,
 # the desktop entries' and software-centre entry's checkers, the manual page's, and git, which
-# dates the package and clones the sources for the reproducibility check.
-PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream appstream-compose mandoc git)
-
-# display_usable: whether DISPLAY names a display to draw on. A local one counts when its socket
-# exists; a remote one (ssh -X) is taken on trust.
-display_usable() {
-    [[ -n "${DISPLAY:-}" ]] || return 1
-    if [[ $DISPLAY =~ ^(unix)?:([0-9]+) ]]; then
-        [[ -S /tmp/.X11-unix/X${BASH_REMATCH[2]} ]]
-    fi
-}
-
-# start_xvfb SCREEN LOG [XVFB-OPTION...]: starts a virtual display of SCREEN (WxHxDEPTH) on the
-# first free display number, its output in LOG, and points DISPLAY at it; XVFB_PID is its
-# process. Exits with the log when it does not start.
-start_xvfb() {
-    local screen=$1 log=$2 number_file
-    shift 2
-    number_file=$(mktemp)
-    Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp "$@" 3>"$number_file" >"$log" 2>&1 &
-    XVFB_PID=$!
-    local _
-    for _ in $(seq 300); do
-        grep -q '^[0-9]' "$number_file" && break
-        sleep 0.1
-    done
-    if ! grep -q '^[0-9]' "$number_file"; then
-        rm -f "$number_file"
-        echo "error: Xvfb did not start: $(cat "$log")" >&2
-        exit 1
-    fi
-    export DISPLAY=":$(head -n 1 "$number_file")"
-    rm -f "$number_file"
-}
+# dates the package and clones the sources for the reproducibility check. CPack's dependency
+# search runs file, which a minimal Debian 14 has no package pulling in.
+PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream appstream-compose mandoc git file)
 
 # run_lintian OPTION... PACKAGE: lintian as the package script and the package test run it. A
 # lintian that passes on AppStream's verdict (Debian 13's) would fail the software-centre entry
@@ -90,3 +60,5 @@ run_lintian() {
     fi
     lintian "${options[@]}" "$@"
 }
+
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"

@@ -1,40 +1,48 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the default build and its suite, the same suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and a 60 s fuzz run of the bitmap reader.
-# The three run side by side; CTest runs as many tests at once as there are cores.
-# --quick runs the default build's suite only. Exits non-zero when anything fails.
+# The three lines of work run side by side, on two cores too: there the suites' whole-program
+# tests spend much of their time waiting on the programs, and the other line's work fills it.
+# CTest runs as many tests at once as there are cores.
+#   --quick           the default build's suite only
+#   --release-checks  what a new Debian release can change, as the fresh-machine check runs it:
+#                     all three builds, warnings as errors, with the release's compilers; the
+#                     unit and GL tests of both builds (the release's Mesa, under the sanitizers
+#                     too); the whole-program tests of the release's X server, keyboard data,
+#                     installing and packaging tools; a 10 s fuzz run
+# Exits non-zero when anything fails.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-quick=0
+usage="usage: tools/test.sh [--quick | --release-checks]"
+mode=full
 for arg in "$@"; do
     case $arg in
-        --quick) quick=1 ;;
+        --quick) mode=quick ;;
+        --release-checks) mode=release ;;
         -h | --help)
-            echo "usage: tools/test.sh [--quick]"
+            echo "$usage"
             exit 0
             ;;
         *)
-            echo "error: unknown option $arg (usage: tools/test.sh [--quick])" >&2
+            echo "error: unknown option $arg ($usage)" >&2
             exit 2
             ;;
     esac
 done
 
 source "$repo/tools/packages.sh"
+source "$repo/tools/stages.sh"
 # Everything is installed before the stages start, so that they never wait on each other's apt.
 # The package tools let the package test build and check the Debian package.
-if ((quick)); then
-    need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
-        "${PACKAGE_PACKAGES[@]}"
-else
-    need_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
-        "${PACKAGE_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
-fi
+packages=("${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}")
+[[ $mode == quick ]] || packages+=("${FUZZ_PACKAGES[@]}")
+need_packages "${packages[@]}"
 cd "$repo"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/selvane-test-run.XXXXXX")
 XVFB_PID=""
 LINES_STARTED=()
+passed=0
 finish() {
     local pid
     # Each line of work runs in its own process group: this stops it and all it started.
@@ -42,7 +50,8 @@ finish() {
     for pid in "${LINES_STARTED[@]}"; do kill -- -"$pid" 2>/dev/null || true; done
     ((${#LINES_STARTED[@]} == 0)) || wait "${LINES_STARTED[@]}" 2>/dev/null || true
     [[ -z "$XVFB_PID" ]] || kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$work"
+    # The logs of a failed run stay, for the summary names them.
+    if ((passed)); then rm -rf "$work"; else echo "Logs kept in $work/logs"; fi
     true
 }
 trap finish EXIT
@@ -55,67 +64,60 @@ if ! display_usable; then
     echo "Using a virtual display $DISPLAY for the GL tests"
 fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-ctest_jobs=$(nproc)
+cores=$(nproc)
 start=$SECONDS
+echo "tools/test.sh ($mode) on $cores cores, load $(load_average)"
 
-# The stages in the order of the summary.
-names=("default build" "default tests")
-((quick)) || names+=("asan build" "asan tests" "fuzz bitmap reader 60 s")
-
-# stage INDEX COMMAND...: runs stage INDEX of names with its output in its own log. When it ends,
-# its log is printed whole (one stage at a time, so stages running side by side never mix their
-# lines) and its result is kept for the summary.
-stage() {
-    local index=$1 began=$SECONDS status=0
-    shift
-    local name=${names[index]} log=$work/stage-$index.log
-    flock "$work/print.lock" echo "--- $name: started"
-    "$@" >"$log" 2>&1 </dev/null || status=$?
-    local took=$((SECONDS - began)) verdict=passed
-    ((status == 0)) || verdict=FAILED
-    {
-        flock 9
-        printf '\n=== %s: %s in %s s\n' "$name" "$verdict" "$took"
-        cat "$log"
-    } 9>>"$work/print.lock"
-    echo "$verdict  $name ($took s)" >"$work/result-$index"
-    return "$status"
-}
+case $mode in
+    quick) stages_init "$work" "default build" "default tests" ;;
+    full) stages_init "$work" "default build" "default tests" "asan build" "asan tests" \
+        "fuzz bitmap reader 60 s" ;;
+    release) stages_init "$work" "default build" "default tests: unit, GL, release-bound programs" \
+        "asan build" "asan tests: GL, one program" "fuzz bitmap reader 10 s" ;;
+esac
 
 # Warnings are errors in the test command's builds; tools/run.sh leaves them warnings.
 build() { cmake --preset "$1" -DSELVANE_WERROR=ON >/dev/null && cmake --build --preset "$1"; }
-
-# Three lines of work side by side; within a line the tests wait for their build. Job control
-# gives each line its own process group.
-set -m
-line() {
-    "$@" &
-    LINES_STARTED+=($!)
+suite() { ctest --preset "$1" -j "$cores"; }
+# The whole-program tests whose result a release can change: a program drawing on its X server
+# and Mesa, keys through its keyboard data and xdotool, the install and the package through its
+# CMake, dpkg, lintian and the metadata checkers.
+release_programs='^program_(window|keys_desktop|install|package)$'
+release_suite_default() {
+    local status=0
+    ctest --preset default -j "$cores" -L '^(unit|gl)$' || status=1
+    ctest --preset default -j "$cores" -R "$release_programs" || status=1
+    return $status
 }
-default_line() { stage 0 build default && stage 1 ctest --preset default -j "$ctest_jobs"; }
-asan_line() { stage 2 build asan && stage 3 ctest --preset asan -j "$ctest_jobs"; }
-line default_line
-if ((!quick)); then
-    line asan_line
-    line stage 4 env SELVANE_WERROR=ON tools/fuzz.sh 60
-fi
+release_suite_asan() {
+    local status=0
+    ctest --preset asan -j "$cores" -L '^gl$' || status=1
+    ctest --preset asan -j "$cores" -R '^program_window$' || status=1
+    return $status
+}
+
+default_line() { run_stage --print "${STAGES[0]}" build default && run_stage --print "${STAGES[1]}" "$@"; }
+asan_line() { run_stage --print "${STAGES[2]}" build asan && run_stage --print "${STAGES[3]}" "$@"; }
+fuzz_line() { run_stage --print "${STAGES[4]}" env SELVANE_WERROR=ON tools/fuzz.sh "$1"; }
+case $mode in
+    quick) lines=("default_line suite default") ;;
+    full) lines=("default_line suite default" "asan_line suite asan" "fuzz_line 60") ;;
+    release) lines=("default_line release_suite_default" "asan_line release_suite_asan" "fuzz_line 10") ;;
+esac
+
+# Job control gives each line its own process group, so that a stop from outside stops it whole.
+set -m
+for line in "${lines[@]}"; do
+    $line &
+    LINES_STARTED+=($!)
+done
 wait "${LINES_STARTED[@]}" || true
 LINES_STARTED=()
+set +m
 
-echo
-echo "=== Summary"
-failed=0
-for index in "${!names[@]}"; do
-    if [[ -f "$work/result-$index" ]]; then
-        echo "  $(cat "$work/result-$index")"
-        grep -q '^passed' "$work/result-$index" || failed=1
-    else
-        echo "  not run  ${names[index]}"
-        failed=1
-    fi
-done
-if ((failed)); then
-    echo "TESTS FAILED after $((SECONDS - start)) s"
+if ! stages_summary "Summary ($mode, $cores cores)"; then
+    echo "TESTS FAILED after $((SECONDS - start)) s (load $(load_average))"
     exit 1
 fi
-echo "ALL PASSED after $((SECONDS - start)) s"
+passed=1
+echo "ALL PASSED after $((SECONDS - start)) s (load $(load_average))"

@@ -4,7 +4,8 @@
 # experimental ones says nothing; the desktop entries, software-centre entry and manual page pass
 # their checkers; the programs are hardened as Debian's (and so is the build under test); the
 # packaged programs, unpacked into a folder of their own, find their images there and draw. The
-# clone's own build/install_manifest.txt stays as it was.
+# clone's own build/install_manifest.txt stays as it was. cpack -G DEB in an ordinary build (the
+# default layout) makes a package lintian accepts too, and leaves that build's manifest alone.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/metadata.sh"
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
@@ -37,10 +38,10 @@ mkdir -p "$two/build"
 echo /home/ann/.local/bin/selvane >"$two/build/install_manifest.txt"
 manifest_before=$(md5sum <"$two/build/install_manifest.txt")
 
-# Side by side, each on a few cores and at a lower priority: the suite's timed tests run beside
-# them.
+# Side by side, each on a few cores. At normal priority: on a machine busy with other work a
+# lower one leaves them hardly any time at all.
 for clone in "$one" "$two"; do
-    (cd "$TMP" && exec env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL=3 nice -n 10 \
+    (cd "$TMP" && exec env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL=3 \
         bash "$clone/tools/package.sh") >"$clone.log" 2>&1 &
     remember $!
     echo $! >"$clone.pid"
@@ -99,6 +100,36 @@ note "lintian, with every check, tag and experimental tag, has nothing to say"
 run_lintian --pedantic -I -E --display-experimental "$deb" >"$TMP/lintian.log" 2>&1 ||
     fail "lintian: $(cat "$TMP/lintian.log")"
 ! grep -E '^[A-Z]: ' "$TMP/lintian.log" || fail "lintian's tags are above"
+
+note "cpack -G DEB in an ordinary build: the default layout, not a game's section, lintian clean"
+# The first clone's package build, configured again with the default layout and prefix (only
+# what names a folder is built again), with a manifest of the user's own install from it.
+# Debian's Section games is for programs in /usr/games; that manifest must stay as it was.
+plain=$one/build-deb
+echo /home/ann/.local/bin/selvane >"$plain/install_manifest.txt"
+touch -d @"$when" "$plain/install_manifest.txt"
+plain_manifest=$(stat -c %Y "$plain/install_manifest.txt")$(md5sum <"$plain/install_manifest.txt")
+rm -f "$plain"/selvane_*.deb
+(cmake -S "$one" -B "$plain" -DCMAKE_INSTALL_PREFIX=/usr/local -DCMAKE_INSTALL_BINDIR=bin \
+    -DCMAKE_INSTALL_DATADIR=share && cmake --build "$plain" && cd "$plain" && cpack -G DEB) \
+    >"$TMP/plain.log" 2>&1 || fail "cpack in an ordinary build: $(tail -n 40 "$TMP/plain.log")"
+ordinary=$(echo "$plain"/selvane_*_*.deb)
+[[ -f $ordinary ]] || fail "cpack made no selvane_<version>_<arch>.deb in $plain: $(ls "$plain")"
+[[ "$(dpkg-deb -f "$ordinary" Section)" == x11 ]] || fail "Section: $(dpkg-deb -f "$ordinary" Section)"
+dpkg-deb -c "$ordinary" | grep -v '^d' | awk '{print $6}' | sed 's|^\./||' | sort >"$TMP/ordinary.files"
+for file in usr/bin/selvane usr/bin/selvane-overcast usr/bin/selvane-altsky "${IMAGES[@]/#/usr/share/selvane/}"; do
+    grep -qx "$file" "$TMP/ordinary.files" || fail "the ordinary build's package lacks $file"
+done
+! grep -E '^usr/(games|share/games|local)/' "$TMP/ordinary.files" || fail "files outside the default layout"
+run_lintian --pedantic -I -E --display-experimental "$ordinary" >"$TMP/ordinary-lintian.log" 2>&1 ||
+    fail "lintian on the ordinary build's package: $(cat "$TMP/ordinary-lintian.log")"
+! grep -E '^[A-Z]: ' "$TMP/ordinary-lintian.log" || fail "lintian's tags on the ordinary build's package are above"
+[[ "$(stat -c %Y "$plain/install_manifest.txt")$(md5sum <"$plain/install_manifest.txt")" == "$plain_manifest" ]] ||
+    fail "cpack changed the build's install_manifest.txt: $(cat "$plain/install_manifest.txt")"
+[[ ! -e $plain/install_folders.txt ]] || fail "cpack left an install_folders.txt in the build"
+# CMake wraps a warning's lines.
+tr -s ' \n' '  ' <"$TMP/plain.log" | grep -q "configured for /usr/local, the package installs under /usr:" ||
+    fail "cpack did not warn that the documents name /usr/local: $(cat "$TMP/plain.log")"
 
 note "the packaged files pass their checkers; the manual page names the games data folder"
 root=$TMP/root

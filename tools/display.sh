@@ -1,0 +1,65 @@
+# Sourced by the scripts that show the programs: whether a display can be used, a private
+# virtual display, and waiting for a program's first picture. Needs the display packages of
+# tools/packages.sh (Xvfb, xdotool, xwd, ImageMagick); installs nothing itself.
+
+# display_usable: whether DISPLAY names a display to draw on. A local one counts when its socket
+# exists; a remote one (ssh -X) is taken on trust.
+display_usable() {
+    [[ -n "${DISPLAY:-}" ]] || return 1
+    if [[ $DISPLAY =~ ^(unix)?:([0-9]+) ]]; then
+        [[ -S /tmp/.X11-unix/X${BASH_REMATCH[2]} ]]
+    fi
+}
+
+# start_xvfb SCREEN LOG [XVFB-OPTION...]: starts a virtual display of SCREEN (WxHxDEPTH) on a
+# display number that the server itself has taken (so no other server can take it meanwhile),
+# its output in LOG, and points DISPLAY at it; XVFB_PID is its process. Exits with the log
+# when it does not start.
+start_xvfb() {
+    local screen=$1 log=$2 number_file
+    shift 2
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp "$@" 3>"$number_file" >"$log" 2>&1 &
+    XVFB_PID=$!
+    local _
+    for _ in $(seq 300); do
+        grep -q '^[0-9]' "$number_file" && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! grep -q '^[0-9]' "$number_file"; then
+        rm -f "$number_file"
+        echo "error: Xvfb did not start: $(cat "$log")" >&2
+        exit 1
+    fi
+    export DISPLAY=":$(head -n 1 "$number_file")"
+    rm -f "$number_file"
+}
+
+# wait_for_picture PID TITLE PNG [SECONDS]: waits until the program PID shows a window titled
+# exactly TITLE with a picture that is not blank (more than 50 colours), keeps that picture in
+# PNG and prints the window's id. Fails at once, saying so, when the program ends first, and
+# after SECONDS (default 120) without such a picture.
+wait_for_picture() {
+    local pid=$1 title=$2 png=$3 limit=${4:-120} window="" colours=0 pattern
+    pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$+?(){}|/]/\\&/g')\$"
+    local deadline=$((SECONDS + limit))
+    while ((SECONDS < deadline)); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "error: $title ended before it showed a picture" >&2
+            return 1
+        fi
+        [[ -n $window ]] || window=$(xdotool search --name "$pattern" 2>/dev/null | head -n 1) || true
+        if [[ -n $window ]] && xwd -id "$window" -silent 2>/dev/null |
+            convert xwd:- -alpha off png:"$png" 2>/dev/null; then
+            colours=$(convert "$png" -format '%k' info: 2>/dev/null || echo 0)
+            if ((colours > 50)); then
+                echo "$window"
+                return 0
+            fi
+        fi
+        sleep 0.1
+    done
+    echo "error: $title showed ${window:+no picture in window $window}${window:-no window} within $limit s" >&2
+    return 1
+}
