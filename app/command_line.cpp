@@ -44,12 +44,12 @@ CommandLine refused(const std::string& program, const std::string& what) {
     return line;
 }
 
-// A long option of the program's own, possibly shortened: "help", "version", or "" when the
-// argument is none of them.
+// A long option of the program's own, possibly shortened: "help", "version", "fps", or "" when
+// the argument is none of them.
 std::string longOptionName(const std::string& arg) {
     const std::string name =
         arg.substr(2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
-    for (const char* full : {"help", "version"}) {
+    for (const char* full : {"help", "version", "fps"}) {
         if (!name.empty() && std::string(full).compare(0, name.size(), name) == 0) {
             return full;
         }
@@ -148,6 +148,10 @@ CommandLine readCommandLine(const std::string& program, int argc, const char* co
             const std::string name = longOptionName(arg);
             if (arg.find('=') != std::string::npos) {
                 return refused(program, "option \"--" + name + "\" takes no value");
+            }
+            if (name == "fps") {
+                line.showFrameRate = true;
+                continue;
             }
             line.action = name == "help" ? CommandLine::Action::help : CommandLine::Action::version;
             return line;
@@ -258,6 +262,8 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "Other options:\n"
             "  -h, --help          show this text and exit\n"
             "  --version           show the name, version and licence and exit\n"
+            "  --fps               show the frame-rate line from the start (F shows or hides\n"
+            "                      it)\n"
             "  --                  end of the options; nothing may follow, since the program\n"
             "                      takes no operands\n"
             "Anything else is refused with a message, before a window opens.\n"

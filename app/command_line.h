@@ -28,10 +28,11 @@ struct CommandLine {
     WindowRequest window;                    // run
     std::string displayName;                 // run: the last -display, when displayGiven
     bool displayGiven = false;               // run
+    bool showFrameRate = false;              // run: --fps, the frame-rate line shown from start
     std::vector<std::string> toolkitOptions; // run: for glutInit, -geometry taken out
 };
 
-// Reads the arguments after argv[0]. The program's own options are -h, --help and --version
+// Reads the arguments after argv[0]. The program's own options are -h, --help, --version, --fps
 // (a long option may be shortened while it stays unambiguous); the toolkit's are -display NAME,
 // -geometry WxH+X+Y, -direct, -indirect, -iconic, -gldebug and -sync; "--" ends the options.
 // The first argument that is none of these, an operand (the program takes none) or a bad value

@@ -3,6 +3,8 @@
 
 #include <GL/glut.h>
 
+#include "app/overlays.h"
+
 #include "render/boat_draw.h"
 #include "render/camera.h"
 #include "render/compass_draw.h"
@@ -38,6 +40,7 @@ void beginFrame() {
 
 void displayScene() {
     const World& w = world;
+    const double startMs = steadyMs();
     beginFrame();
     drawSkyAndSun();
     drawTrees();
@@ -49,6 +52,10 @@ void displayScene() {
         drawNormals();
     }
     drawCompass();
+    drawOverlays(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), startMs);
     glFinish();
     glutSwapBuffers();
+    const double endMs = steadyMs();
+    noteFrame(frameMeter, startMs, endMs);
+    renewFigures(frameMeter, endMs);
 }

@@ -16,6 +16,9 @@
 #include "app/key_repeat.h"
 #include "app/keyboard.h"
 #include "app/mouse.h"
+#include "app/overlays.h"
+#include "app/pause.h"
+#include "app/settings.h"
 #include "app/state_trace.h"
 #include "app/window_identity.h"
 #include "app/x_display.h"
@@ -80,6 +83,11 @@ int runProgram(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
+    const SettingsReading remembered = readSettingsFile(settingsPath(), program);
+    settings = remembered.values;
+    if (!remembered.warning.empty()) {
+        std::fprintf(stderr, "%s\n", remembered.warning.c_str());
+    }
     keepLargeAllocations();
     // The toolkit gets its own options only: -geometry is read here, the last one counting, and
     // placed on the screen the toolkit opened.
@@ -106,6 +114,10 @@ int runProgram(int argc, char** argv) {
         moveWindowWithGravity(place.x, place.y, line.window.fromRight, line.window.fromBottom);
     }
     buildWorld();
+    if (line.showFrameRate) {
+        settings.showFrameRate = 1;
+    }
+    startKeysHint(settings, steadyMs());
     glutDisplayFunc(displayScene);
     glutSpecialFunc(onSpecialDown);
     glutSpecialUpFunc(onSpecialUp);
@@ -124,13 +136,36 @@ int runProgram(int argc, char** argv) {
     return 0;
 }
 
-void onTimer(int) {
-    glutTimerFunc(tickMilliseconds, onTimer, 0);
+void onTimer(int value) {
+    const TimerTurn turn = timerTurn(pauseState, value);
+    if (turn == TimerTurn::Ended) {
+        return;
+    }
+    glutTimerFunc(tickMilliseconds, onTimer, value);
     // A key let go in another window after the focus moved never sends its release here.
     followKeyFocus();
-    stepSimulation();
-    traceState("tick", 0);
+    // While time is paused the timer only asks for frames, so that the view still follows the
+    // cameras and the mouse.
+    if (turn == TimerTurn::Tick) {
+        stepSimulation();
+        noteTick(frameMeter, steadyMs());
+        traceState("tick", 0);
+    }
     glutPostRedisplay();
+}
+
+void togglePause() {
+    PauseState& p = pauseState;
+    if (p.paused == 0) {
+        pauseTime(p, world);
+        return;
+    }
+    // A new timer chain, so that the first tick comes one whole period after going on; the
+    // old chain ends at its next call instead of ticking early.
+    const int chain = resumeTime(p);
+    if (glutGet(GLUT_INIT_STATE) != 0) {
+        glutTimerFunc(tickMilliseconds, onTimer, chain);
+    }
 }
 
 void onReshape(int width, int height) {

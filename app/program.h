@@ -10,8 +10,12 @@ int runProgram(int argc, char** argv);
 // GL driver's big per-frame buffers are reused instead of mapped and zeroed anew every frame.
 void keepLargeAllocations();
 
-// Every 20 ms: re-arm, tick once, ask for a frame.
+// Every 20 ms: re-arm, tick once, ask for a frame; while time is paused, only ask for a frame.
+// `value` names the timer chain (0 until time is first paused and let go on).
 void onTimer(int value);
+
+// Stops time, or lets it go on with the next tick one period later.
+void togglePause();
 
 // Viewport and the 50-degree perspective projection.
 void onReshape(int width, int height);

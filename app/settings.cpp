@@ -14,6 +14,7 @@ const SettingRow settingsTable[] = {
     {"window-y", &Settings::windowY, 100, -maxWindowExtent, maxWindowExtent, "moving the window"},
     {"full-screen", &Settings::fullScreen, 0, 0, 1, "F11"},
     {"show-frame-rate", &Settings::showFrameRate, 0, 0, 1, "F, --fps"},
+    {"keys-hint-shown", &Settings::keysHintShown, 0, 0, 1, "the first start"},
 };
 const int settingsCount = int(sizeof settingsTable / sizeof settingsTable[0]);
 

@@ -13,6 +13,7 @@ struct Settings {
     int32_t windowY;       // pixels from the screen's top edge to the window's frame
     int32_t fullScreen;    // 1 when the window covers the screen; F11
     int32_t showFrameRate; // 1 while the frame-rate line is shown
+    int32_t keysHintShown; // 1 once the first start's hint "H or ?: the keys" has been shown
 };
 
 // One setting: a line "name = value" in the file. A new setting is one more field in Settings

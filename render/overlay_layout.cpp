@@ -19,6 +19,21 @@ float marginOf(int width, int height) {
     return std::round(std::clamp(0.03f * float(std::min(width, height)), 8.0f, 40.0f));
 }
 
+FontSize labelFontSize(int width, int height) {
+    return isLargeWindow(width, height) ? strokeFontSize(24.0f)
+                                        : bitmapFontSize(OverlayFont::Bitmap9x15);
+}
+
+float labelPadding(const FontSize& size) {
+    return std::round(0.4f * size.lineHeight);
+}
+
+// The height a corner label takes at the top or the bottom of the window, with its margin.
+float labelBand(int width, int height) {
+    const FontSize size = labelFontSize(width, height);
+    return size.lineHeight + 2.0f * labelPadding(size) + marginOf(width, height);
+}
+
 int lengthOf(const std::string& text) {
     return int(text.size());
 }
@@ -37,7 +52,7 @@ struct Trial {
 };
 
 float paddingOf(const FontSize& size) {
-    return std::round(0.8f * size.lineHeight);
+    return std::round(0.5f * size.lineHeight);
 }
 
 float gapOf(const FontSize& size) {
@@ -108,8 +123,9 @@ bool measure(const std::string& title, const std::vector<HelpRow>& rows, const s
     trial.width = textWidth + 2.0f * padding;
     trial.height = float(trial.lines) * size.lineHeight + 2.0f * padding;
     trial.firstRowOfColumn = starts;
+    // The corner labels keep their bands above and below the panel.
     return trial.width <= float(width) - 2.0f * margin &&
-           trial.height <= float(height) - 2.0f * margin;
+           trial.height <= float(height) - 2.0f * (margin + labelBand(width, height));
 }
 
 HelpLayout place(const Trial& trial, const std::vector<HelpRow>& rows, const std::string& footer,
@@ -258,10 +274,9 @@ HelpLayout layoutHelp(const std::string& title, const std::vector<HelpRow>& rows
 
 LabelLayout layoutLabel(const std::string& text, Corner corner, int width, int height) {
     LabelLayout label{};
-    label.size = isLargeWindow(width, height) ? strokeFontSize(24.0f)
-                                              : bitmapFontSize(OverlayFont::Bitmap9x15);
+    label.size = labelFontSize(width, height);
     const float margin = marginOf(width, height);
-    const float padding = std::round(0.4f * label.size.lineHeight);
+    const float padding = labelPadding(label.size);
     const float w = std::ceil(float(lengthOf(text)) * label.size.advance + 2.0f * padding);
     const float h = label.size.lineHeight + 2.0f * padding;
     const bool left = corner == Corner::TopLeft || corner == Corner::BottomLeft;

@@ -60,9 +60,9 @@ struct HelpLayout {
 };
 
 // The panel for the rows in a window of the given size: the first of the fonts, from the
-// largest, and of one to three columns, in which every row fits whole; descriptions too long
-// for their column wrap at spaces. A window too small for any keeps the smallest font and is
-// cut off at its edges.
+// largest, and of one to three columns, in which every row fits whole between the bands the
+// corner labels take at the top and the bottom; descriptions too long for their column wrap at
+// spaces. A window too small for any keeps the smallest font and is cut off at its edges.
 HelpLayout layoutHelp(const std::string& title, const std::vector<HelpRow>& rows,
                       const std::string& footer, int width, int height);
 

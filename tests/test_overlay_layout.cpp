@@ -1,52 +1,29 @@
-// The keys panel and the corner labels laid out for windows from a small one to full screen:
-// every row there whole, inside the window, nothing drawn over anything else, and the font
-// readable at the size.
+// The keys panel of the command table and the corner labels laid out for windows from a small
+// one to full screen: every row there whole, inside the window, nothing drawn over anything else,
+// and the font readable at the size.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
+#include "app/overlays.h"
 #include "render/overlay_layout.h"
 
 namespace {
 
-// As many rows as the program's keys, with descriptions of the lengths they have.
+// The program's own rows, from the command table.
 std::vector<HelpRow> sampleRows() {
-    return {
-        {"Left, Right", "turn boat 0 (held)"},
-        {"Up, Down", "speed up, slow down (held)"},
-        {"C, Z", "turn the gun (held)"},
-        {"S, X", "raise, lower the gun (held)"},
-        {"Space", "fire a shell"},
-        {"1", "camera under water"},
-        {"2", "chase camera, low"},
-        {"3", "from the bow"},
-        {"4", "ahead, looking back"},
-        {"5", "orbit round the sea"},
-        {"6", "chase camera, high"},
-        {"7", "beside the boat"},
-        {"8", "from the centre"},
-        {"9", "from above"},
-        {"0", "free camera, steered by the mouse"},
-        {"left-drag", "turn the free camera"},
-        {"wheel", "closer, farther"},
-        {"right-drag", "slide the point looked at"},
-        {"left click", "a ripple under the pointer"},
-        {"W", "water normals on, off"},
-        {"Q", "sailboat or motorboat"},
-        {"E, R", "boat 0 bigger, smaller"},
-        {"P, Pause", "pause time; the cameras still move"},
-        {"H, ?", "this list on, off"},
-        {"F", "frame rate on, off"},
-        {"F1", "a new world"},
-        {"F11", "full screen on, off"},
-        {"F12", "screenshot"},
-        {"Esc", "quit"},
-    };
+    std::vector<HelpRow> rows;
+    for (const PanelRow& r : keyPanelRows()) {
+        rows.push_back({r.keys, r.what});
+    }
+    return rows;
 }
 
-const std::string title = "selvane: the keys and the mouse";
-const std::string footer = "H or ? hides this list";
+// As the program draws it; a footer, which it has none, is tested on its own.
+const std::string title = keysPanelTitle;
+const std::string footer = "";
 
 float textWidth(const PlacedText& p, const FontSize& size) {
     return float(p.text.size()) * size.advance;
@@ -99,6 +76,11 @@ TEST(HelpLayout, EveryRowFitsWholeInsideWindowsFromSmallToFullScreen) {
         EXPECT_GE(p.y, 0.0f);
         EXPECT_LE(p.x + p.width, float(c.width));
         EXPECT_LE(p.y + p.height, float(c.height));
+        // Clear of the corner labels.
+        for (Corner corner : {Corner::TopLeft, Corner::BottomRight}) {
+            const PixelBox l = layoutLabel("a label", corner, c.width, c.height).box;
+            EXPECT_TRUE(l.y + l.height <= p.y || p.y + p.height <= l.y) << int(corner);
+        }
         for (size_t i = 0; i < layout.pieces.size(); ++i) {
             const PlacedText& a = layout.pieces[i];
             EXPECT_GE(a.x, p.x) << a.text;
@@ -138,7 +120,9 @@ TEST(HelpLayout, EachRowIsThereWithItsDescriptionWholeBesideItsKey) {
         EXPECT_EQ(joined(keys), joined(wantKeys));
         EXPECT_EQ(joined(whats), joined(wantWhats));
         EXPECT_EQ(layout.pieces.front().text, title);
-        EXPECT_EQ(layout.pieces.back().text, footer);
+        const HelpLayout withFooter = layoutHelp(title, rows, "a footer", width, width * 9 / 16);
+        EXPECT_EQ(withFooter.pieces.back().text, "a footer");
+        EXPECT_EQ(withFooter.pieces.back().tone, TextTone::Title);
     }
 }
 
