@@ -277,9 +277,10 @@ const Command commands[] = {
      ", ",
      false,
      "pause or go on; the cameras still move",
-     "pause time or let it go on: while it stands still the sea, the boats, the shells and the "
-     "sky stop and the held keys, Space and a click do nothing, while the cameras, the mouse and "
-     "the other keys still act",
+     "pause time or let it go on, a label saying so: while it stands still the sea, the boats, "
+     "the shells and the sky stop and the held keys, Space and a click do nothing, while the "
+     "cameras, the mouse and the other keys still act; the next tick comes one tick after going "
+     "on",
      {character('P', 'P', pauseOrGoOn), {true, keyPause, keyPause, pauseOrGoOn, false}},
      "pause, go on (the view still moves)",
      false},
@@ -287,7 +288,8 @@ const Command commands[] = {
      ", ",
      false,
      "show or hide the keys over the scene",
-     "show or hide the list of keys and mouse actions over the scene",
+     "show or hide the list of keys and mouse actions over the scene (on the very first start a "
+     "line in the corner says so for a few seconds)",
      {character('H', 'H', showOrHideKeys), character('?', '?', showOrHideKeys)},
      "this list on, off",
      false},

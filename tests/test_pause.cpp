@@ -1,8 +1,17 @@
 // The pause rules: which timer calls tick, that a resume starts one new chain and ends the old,
-// and the held keys let go when time stops.
+// the held keys let go when time stops, and what the keys and the mouse do while it stands still.
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "app/commands.h"
+#include "app/keyboard.h"
+#include "app/mouse.h"
+#include "app/overlays.h"
 #include "app/pause.h"
+#include "app/settings.h"
+#include "gen/world_build.h"
+#include "render/free_camera.h"
 #include "world/world.h"
 
 TEST(Pause, TheTimerTicksOnlyOnItsLiveChainAndOnlyWhileTimeRuns) {
@@ -61,4 +70,144 @@ TEST(Pause, StoppingTimeLetsGoOfTheHeldKeysTheTickReadsAndNoOthers) {
         cleared += w.keyState[entry] == 0 ? 1 : 0;
     }
     EXPECT_EQ(cleared, 8);
+}
+
+namespace {
+
+// The keys through their callbacks, with time paused by the P key itself.
+class PausedKeys : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetWorld();
+        computeHalfExtents();
+        World& w = world;
+        for (int i = 0; i < w.terrainSize; ++i) {
+            for (int j = 0; j < w.terrainSize; ++j) {
+                w.terrainGrid[i][j].height = -3.0f;
+            }
+        }
+        w.boats[0] = Boat{};
+        w.boats[0].x = 80.0f;
+        w.boats[0].z = 60.0f;
+        w.boats[0].scale = 1.0f;
+        w.boats[0].gunPitch = 45.0f;
+        keyPresses = KeyPresses{};
+        mouseState = MouseState{};
+        freeCamera = FreeCamera{};
+        pauseState = PauseState{};
+        overlayState = OverlayState{};
+        settings = defaultSettings();
+    }
+    void TearDown() override {
+        pauseState = PauseState{};
+    }
+
+    static int shellsInFlight() {
+        int n = 0;
+        for (int s = 0; s < world.shellSlots; ++s) {
+            n += world.shells[s].active;
+        }
+        return n;
+    }
+    static int flagsSet() {
+        int n = 0;
+        for (int e = 0; e < keyStateSize; ++e) {
+            n += world.keyState[e];
+        }
+        return n;
+    }
+    // A press and its release, of a character or a special key.
+    static void tap(bool special, int key) {
+        if (special) {
+            onSpecialDown(key, 0, 0);
+            onSpecialUp(key, 0, 0);
+        } else {
+            onKeyDown(static_cast<unsigned char>(key), 0, 0);
+            onKeyUp(static_cast<unsigned char>(key), 0, 0);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(PausedKeys, PAndThePauseKeyStopTimeAndLetItGoOnInEitherCase) {
+    const std::pair<bool, int> keys[] = {{false, 'p'}, {false, 'P'}, {true, keyPause}};
+    for (const auto& [special, key] : keys) {
+        tap(special, key);
+        EXPECT_EQ(pauseState.paused, 1) << key;
+        tap(special, key);
+        EXPECT_EQ(pauseState.paused, 0) << key;
+    }
+    // Each resume started a chain of its own.
+    EXPECT_EQ(pauseState.chain, 3);
+    EXPECT_EQ(flagsSet(), 0) << "the pause keys keep no flag";
+}
+
+TEST_F(PausedKeys, KeysThatActThroughTimeDoNothingAndLeaveNothingToActLater) {
+    tap(false, 'p');
+    ASSERT_EQ(pauseState.paused, 1);
+    onSpecialDown(keyLeft, 0, 0);
+    onSpecialDown(keyUp, 0, 0);
+    onKeyDown('c', 0, 0);
+    onKeyDown('X', 0, 0);
+    onKeyDown(' ', 0, 0);
+    EXPECT_EQ(flagsSet(), 0);
+    EXPECT_EQ(shellsInFlight(), 0);
+    // A click on the water under the camera raises no ripple; the same click does once time
+    // goes on.
+    mouseButton(0, true, 300, 200, 600, 400);
+    mouseButton(0, false, 300, 200, 600, 400);
+    EXPECT_EQ(mouseState.ripples, 0);
+    tap(false, 'p');
+    EXPECT_EQ(flagsSet(), 0) << "a key pressed while paused does not act when time goes on";
+    mouseButton(0, true, 300, 200, 600, 400);
+    mouseButton(0, false, 300, 200, 600, 400);
+    EXPECT_EQ(mouseState.ripples, 1);
+    onKeyDown(' ', 0, 0);
+    EXPECT_EQ(shellsInFlight(), 1);
+}
+
+TEST_F(PausedKeys, AKeyHeldWhenTimeStopsIsLetGoAndActsOnlyWhenPressedAgain) {
+    onSpecialDown(keyLeft, 0, 0);
+    onKeyDown('z', 0, 0);
+    ASSERT_EQ(flagsSet(), 2);
+    tap(false, 'p');
+    EXPECT_EQ(flagsSet(), 0);
+    tap(false, 'p');
+    EXPECT_EQ(flagsSet(), 0);
+    onSpecialUp(keyLeft, 0, 0);
+    onSpecialDown(keyLeft, 0, 0);
+    EXPECT_EQ(world.keyState[keyLeft], 1);
+}
+
+TEST_F(PausedKeys, TheViewTheOverlaysAndTheBoatsLooksStillChangeWhilePaused) {
+    tap(false, 'p');
+    struct Case {
+        bool special;
+        int key;
+        const char* what;
+        bool (*done)();
+    };
+    const Case cases[] = {
+        {false, '5', "camera 5", [] { return world.cameraMode == 4; }},
+        {false, 'w', "normals", [] { return world.showNormals == 1; }},
+        {false, 'q', "kind", [] { return world.boats[0].kind == Motorboat; }},
+        {false, 'e', "bigger", [] { return world.boats[0].scale > 1.0f; }},
+        {false, 'h', "keys panel", [] { return overlayState.keysPanel == 1; }},
+        {false, '?', "keys panel off", [] { return overlayState.keysPanel == 0; }},
+        {false, 'f', "frame rate", [] { return settings.showFrameRate == 1; }},
+        {false, '0', "free camera", [] { return freeCamera.active == 1; }},
+    };
+    for (const Case& c : cases) {
+        tap(c.special, c.key);
+        EXPECT_TRUE(c.done()) << c.what;
+    }
+    // A drag still turns the free camera.
+    const float yaw = freeCamera.yaw;
+    mouseButton(0, true, 300, 200, 600, 400);
+    mouseDrag(350, 200);
+    mouseButton(0, false, 350, 200, 600, 400);
+    EXPECT_NE(freeCamera.yaw, yaw);
+    EXPECT_EQ(pauseState.paused, 1);
+    EXPECT_EQ(world.frameCount, 0);
 }
