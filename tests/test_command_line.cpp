@@ -103,6 +103,33 @@ TEST(CommandLine, AnswersHelpAndVersionInTheOrderGiven) {
     }
 }
 
+TEST(CommandLine, FpsShowsTheFrameRateFromTheStartAndTakesNoValue) {
+    struct Case {
+        std::vector<std::string> args;
+        CommandLine::Action action;
+        bool shown;
+    };
+    const Case cases[] = {
+        {{}, CommandLine::Action::run, false},
+        {{"--fps"}, CommandLine::Action::run, true},
+        {{"--f"}, CommandLine::Action::run, true},
+        {{"-iconic", "--fps", "--fps"}, CommandLine::Action::run, true},
+        {{"--fps", "--help"}, CommandLine::Action::help, false},
+        {{"--fps=1"}, CommandLine::Action::refuse, false},
+        {{"-fps"}, CommandLine::Action::refuse, false},
+        {{"--", "--fps"}, CommandLine::Action::refuse, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        const CommandLine line = read(c.args);
+        EXPECT_EQ(line.action, c.action) << line.problem;
+        if (c.action == CommandLine::Action::run) {
+            EXPECT_EQ(line.showFrameRate, c.shown);
+            EXPECT_TRUE(line.toolkitOptions.empty() || line.toolkitOptions[0] != "--fps");
+        }
+    }
+}
+
 TEST(CommandLine, TheToolkitGetsItsOwnOptionsAndNoGeometry) {
     const CommandLine line = read({"-display", ":5", "-iconic", "-geometry", "300x200", "-sync",
                                    "-gldebug", "-direct", "-display", ":7", "--"});
@@ -156,7 +183,7 @@ TEST(CommandLine, UsageNamesTheProgramItsImagesAndTheirFolderInShortLines) {
     for (const char* part :
          {"Usage: selvane ", "niebo1.bmp", "dno2.bmp", "zagiel.bmp", "drewno.bmp", "niebo1nrm.bmp",
           "/opt/sea/share/selvane", "SELVANE_SEED", "-geometry", "-display", "-iconic", "Esc",
-          "F11", "--  ", "Exit status"}) {
+          "F11", "--fps", "--  ", "Exit status"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     const std::string version = versionText();
