@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
+#include "app/glut_window.h"
 #include "app/overlays.h"
 #include "app/pause.h"
-#include "app/program.h"
 #include "gen/world_build.h"
 #include "render/free_camera.h"
 #include "sim/shells.h"

@@ -3,7 +3,7 @@
 #include "app/keyboard.h"
 
 #include "app/commands.h"
-#include "app/key_focus.h"
+#include "app/input.h"
 #include "app/state_trace.h"
 #include "world/world.h"
 
