@@ -137,16 +137,16 @@ int runProgram(int argc, char** argv) {
 }
 
 void onTimer(int value) {
-    const TimerTurn turn = timerTurn(pauseState, value);
-    if (turn == TimerTurn::Ended) {
+    if (timerTurn(pauseState, value) == TimerTurn::Ended) {
         return;
     }
     glutTimerFunc(tickMilliseconds, onTimer, value);
-    // A key let go in another window after the focus moved never sends its release here.
+    // A key let go in another window after the focus moved never sends its release here; the
+    // Pause key is heard here too, so whether to tick is asked after it.
     followKeyFocus();
     // While time is paused the timer only asks for frames, so that the view still follows the
     // cameras and the mouse.
-    if (turn == TimerTurn::Tick) {
+    if (timerTurn(pauseState, value) == TimerTurn::Tick) {
         stepSimulation();
         noteTick(frameMeter, steadyMs());
         traceState("tick", 0);

@@ -127,3 +127,8 @@ void onSpecialUp(int key, int, int) {
     }
     traceState("special-up", key);
 }
+
+void pressSpecialKey(int key) {
+    pressKey({true, key});
+    traceState("special-down", key);
+}

@@ -42,3 +42,7 @@ void onKeyDown(unsigned char key, int x, int y);
 void onKeyUp(unsigned char key, int x, int y);
 void onSpecialDown(int key, int x, int y);
 void onSpecialUp(int key, int x, int y);
+
+// A new press of a special key the toolkit does not report (keyPause), heard on the program's own
+// connection: it acts and is traced as the toolkit's would be. It has no release to follow.
+void pressSpecialKey(int key);

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "app/commands.h"
 #include "app/input.h"
 #include "app/keyboard.h"
 
@@ -156,6 +157,7 @@ struct Watch {
     Display* toolkit;
     Display* own;
     int keyboardEvent; // the first event code of the keyboard extension on the own connection
+    int pausePresses;  // presses of the Pause key heard and not yet acted on
 };
 Watch watch{};
 
@@ -178,6 +180,12 @@ bool follow(XEvent& e) {
     case KeyRelease:
         event.kind = e.type == KeyPress ? KeyFocusEvent::KeyDown : KeyFocusEvent::KeyUp;
         event.keyCode = int(e.xkey.keycode);
+        // The toolkit reports nothing for the Pause key: a new press of it (not a repeat, nor
+        // a key down since the focus came) is heard here and acted on with the next tick.
+        if (e.type == KeyPress && XLookupKeysym(&e.xkey, 0) == XK_Pause &&
+            keyFocus.down[event.keyCode & (keyCodeCount - 1)] == 0) {
+            ++watch.pausePresses;
+        }
         followKeyFocusEvent(event);
         return false;
     case FocusIn:
@@ -297,4 +305,8 @@ void followKeyFocus() {
     settleKeyFocus();
     readWatchedEvents(false);
     applyDueReleases();
+    // Here, between callbacks, rather than while another key's callback reads the connection.
+    for (; watch.pausePresses > 0; --watch.pausePresses) {
+        pressSpecialKey(keyPause);
+    }
 }

@@ -655,7 +655,12 @@ class Test:
         self.started = []
         self.held = []
         self.home = os.path.join(self.tmp, "home")
-        os.makedirs(os.path.join(self.home, ".config"))
+        os.makedirs(os.path.join(self.home, ".config", "selvane"))
+        # The settings say the first start's hint has been shown, which keeps it out of the
+        # pictures the tests take; a test of the first start gives a configuration folder of its
+        # own (env={"XDG_CONFIG_HOME": ...}).
+        with open(os.path.join(self.home, ".config", "selvane", "settings"), "w") as f:
+            f.write("keys-hint-shown = 1\n")
         os.environ.update(LIBGL_ALWAYS_SOFTWARE="1", GALLIUM_DRIVER="llvmpipe")
         os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1:halt_on_error=1")
         os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
