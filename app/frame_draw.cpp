@@ -1,10 +1,9 @@
-// Draws one frame: camera, clear, lights, then every part of the scene in order.
+// Draws one frame: camera, clear, lights, then every part of the scene in order. No toolkit here.
 #include "app/frame_draw.h"
 
-#include <GL/glut.h>
+#include <GL/gl.h>
 
 #include "app/overlays.h"
-
 #include "render/boat_draw.h"
 #include "render/camera.h"
 #include "render/compass_draw.h"
@@ -38,7 +37,7 @@ void beginFrame() {
     placeLights();
 }
 
-void displayScene() {
+void drawFrame() {
     const World& w = world;
     const double startMs = steadyMs();
     beginFrame();
@@ -52,9 +51,11 @@ void displayScene() {
         drawNormals();
     }
     drawCompass();
-    drawOverlays(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), startMs);
+    // The drawing area's size, whoever shows it: the viewport fitted to it (resizeView).
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    drawOverlays(viewport[2], viewport[3], startMs);
     glFinish();
-    glutSwapBuffers();
     const double endMs = steadyMs();
     noteFrame(frameMeter, startMs, endMs);
     renewFigures(frameMeter, endMs);

@@ -1,83 +1,27 @@
-// Program entry, the timer and the reshape callback.
+// The toolkit's window: the program's own window, opened through the toolkit, its callbacks,
+// which only translate and forward, and the requests of app/platform.h. With app/x11_*.cpp this
+// is the program's platform.
 #include "app/glut_window.h"
 
 #include <GL/freeglut.h>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <malloc.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/frame_draw.h"
-#include "app/keyboard.h"
-#include "app/mouse.h"
+#include "app/frame_loop.h"
+#include "app/input.h"
+#include "app/os_process.h"
 #include "app/overlays.h"
 #include "app/pause.h"
+#include "app/platform.h"
 #include "app/settings.h"
-#include "app/state_trace.h"
 #include "app/x11_display.h"
 #include "app/x11_keyboard.h"
 #include "app/x11_window_identity.h"
 #include "gen/world_build.h"
-#include "render/image_lookup.h"
-#include "sim/tick.h"
 
-constexpr unsigned tickMilliseconds = 20;
-
-void keepLargeAllocations() {
-    // The largest mmap threshold the allocator accepts on 64-bit systems; a frame's colour
-    // buffer at 1920 x 1080 (8 MB) stays below it.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-}
-
-namespace {
-
-// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file or
-// connection the program opens later takes a standard stream's number (what is printed would
-// go into it). Returns a bit per stream that was closed, 1 << descriptor.
-int openClosedStandardStreams() {
-    int closed = 0;
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            closed |= 1 << fd;
-        }
-    }
-    // open() takes the lowest free number, so the closed ones are filled in order. Without a
-    // /dev/null (a bare chroot) the program goes on as it can.
-    for (int fd = 0; fd <= 2; ++fd) {
-        if ((closed & (1 << fd)) != 0) {
-            const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-            if (opened > 2) {
-                close(opened);
-            }
-        }
-    }
-    return closed;
-}
-
-} // namespace
-
-int runProgram(int argc, char** argv) {
-    const int closedStreams = openClosedStandardStreams();
-    const std::string program = program_invocation_short_name;
-    const CommandLine line = readCommandLine(program, argc, argv);
-    switch (line.action) {
-    case CommandLine::Action::refuse:
-        std::fprintf(stderr, "%s\n", line.problem.c_str());
-        return 2;
-    case CommandLine::Action::help:
-        return printInfo(program, usageText(program, runningImageDataFolder()),
-                         (closedStreams & 2) != 0);
-    case CommandLine::Action::version:
-        return printInfo(program, versionText(), (closedStreams & 2) != 0);
-    case CommandLine::Action::run:
-        break;
-    }
+int runToolkitWindow(const std::string& program, const CommandLine& line, char* invokedName) {
     const std::string problem = tryDisplay(program, line.displayGiven, line.displayName);
     if (!problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
@@ -91,7 +35,7 @@ int runProgram(int argc, char** argv) {
     keepLargeAllocations();
     // The toolkit gets its own options only: -geometry is read here, the last one counting, and
     // placed on the screen the toolkit opened.
-    std::vector<char*> toolkitArgs{argv[0]};
+    std::vector<char*> toolkitArgs{invokedName};
     for (const std::string& option : line.toolkitOptions) {
         toolkitArgs.push_back(const_cast<char*>(option.c_str()));
     }
@@ -107,8 +51,8 @@ int runProgram(int argc, char** argv) {
         line.window.fromRight || line.window.fromBottom || place.x < 0 || place.y < 0;
     glutInitWindowSize(place.width, place.height);
     glutInitWindowPosition(placedHere ? -1 : place.x, placedHere ? -1 : place.y);
-    glutCreateWindow(argv[0]);
-    setWindowIdentity(argv[0]);
+    glutCreateWindow(invokedName);
+    setWindowIdentity(invokedName);
     releaseTriedDisplay();
     if (placedHere) {
         moveWindowWithGravity(place.x, place.y, line.window.fromRight, line.window.fromBottom);
@@ -118,6 +62,9 @@ int runProgram(int argc, char** argv) {
         settings.showFrameRate = 1;
     }
     startKeysHint(settings, steadyMs());
+    platform.toggleFullScreen = toggleFullScreen;
+    platform.redraw = glutPostRedisplay;
+    platform.restartTicks = restartTicks;
     glutDisplayFunc(displayScene);
     glutSpecialFunc(onSpecialDown);
     glutSpecialUpFunc(onSpecialUp);
@@ -126,57 +73,86 @@ int runProgram(int argc, char** argv) {
     glutMouseFunc(onMouseButton);
     glutMotionFunc(onMouseDrag);
     // A held key must give one press and one release. Where the server sends repeats as presses
-    // alone, the keyboard callbacks ignore them and the toolkit's filter stays off: it judges a
+    // alone, the input model ignores them and the toolkit's filter stays off: it judges a
     // release by the keys down when it is handled, which can be a frame later, and so lets a
     // held key act twice and loses quick taps. Elsewhere that filter is the best there is.
-    glutIgnoreKeyRepeat(useDetectableKeyRepeat() ? 0 : 1);
+    const bool detectableRepeat = useDetectableKeyRepeat();
+    if (detectableRepeat) {
+        watchKeyEvents();
+    }
+    glutIgnoreKeyRepeat(detectableRepeat ? 0 : 1);
     glutReshapeFunc(onReshape);
     glutTimerFunc(tickMilliseconds, onTimer, 0);
     glutMainLoop();
     return 0;
 }
 
+void displayScene() {
+    drawFrame();
+    glutSwapBuffers();
+}
+
+namespace {
+
+// The timer chain that runs the ticks; a restart starts another and this one ends.
+TickChain ticks;
+
+} // namespace
+
 void onTimer(int value) {
-    if (timerTurn(pauseState, value) == TimerTurn::Ended) {
+    if (!isLiveChain(ticks, value)) {
         return;
     }
     glutTimerFunc(tickMilliseconds, onTimer, value);
-    // A key let go in another window after the focus moved never sends its release here; the
-    // Pause key is heard here too, so whether to tick is asked after it.
+    // A key let go in another window after the focus moved never sends its release here. The
+    // Pause key is heard here too: when it let time go on, the new chain ticks and this one
+    // only ends.
     followKeyFocus();
-    // While time is paused the timer only asks for frames, so that the view still follows the
-    // cameras and the mouse.
-    if (timerTurn(pauseState, value) == TimerTurn::Tick) {
-        stepSimulation();
-        noteTick(frameMeter, steadyMs());
-        traceState("tick", 0);
+    if (isLiveChain(ticks, value)) {
+        runTick();
     }
-    glutPostRedisplay();
 }
 
-void togglePause() {
-    PauseState& p = pauseState;
-    if (p.paused == 0) {
-        pauseTime(p, world);
-        return;
-    }
-    // A new timer chain, so that the first tick comes one whole period after going on; the
-    // old chain ends at its next call instead of ticking early.
-    const int chain = resumeTime(p);
+void restartTicks() {
+    // Without a window (a test that calls the key functions alone) there is no timer.
     if (glutGet(GLUT_INIT_STATE) != 0) {
-        glutTimerFunc(tickMilliseconds, onTimer, chain);
+        glutTimerFunc(tickMilliseconds, onTimer, startNewChain(ticks));
     }
 }
 
 void onReshape(int width, int height) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // A minimised window reports a height of 0; treating it as 1 keeps the aspect finite.
-    const double aspect = double(width) / double(height > 0 ? height : 1);
-    gluPerspective(50.0, aspect, 0.2, 700.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    resizeView(width, height);
+}
+
+// The toolkit tells a key by the character it gives, or by its special code; the display's own
+// event for it is read first, so that the input model can judge it by the display's order.
+void onKeyDown(unsigned char key, int, int) {
+    readKeyEvents();
+    keyPressed({false, key});
+}
+
+void onKeyUp(unsigned char key, int, int) {
+    readKeyEvents();
+    keyReleased({false, key});
+}
+
+void onSpecialDown(int key, int, int) {
+    readKeyEvents();
+    keyPressed({true, key});
+}
+
+void onSpecialUp(int key, int, int) {
+    readKeyEvents();
+    keyReleased({true, key});
+}
+
+void onMouseButton(int button, int state, int x, int y) {
+    pointerButton(button, state == GLUT_DOWN, x, y, glutGet(GLUT_WINDOW_WIDTH),
+                  glutGet(GLUT_WINDOW_HEIGHT));
+}
+
+void onMouseDrag(int x, int y) {
+    pointerDrag(x, y);
 }
 
 void toggleFullScreen() {

@@ -1,5 +1,7 @@
-// The pause rules: which timer calls tick, and the held keys let go when time stops.
+// The pause rules: the held keys let go when time stops, and which timer chain ticks.
 #include "app/pause.h"
+
+#include "app/platform.h"
 
 PauseState pauseState;
 
@@ -10,11 +12,14 @@ constexpr int tickReadEntries[] = {keyLeft,       keyUp,       keyRight,        
 
 } // namespace
 
-TimerTurn timerTurn(const PauseState& pause, int value) {
-    if (value != pause.chain) {
-        return TimerTurn::Ended;
+void togglePause() {
+    PauseState& p = pauseState;
+    if (p.paused == 0) {
+        pauseTime(p, world);
+        return;
     }
-    return pause.paused != 0 ? TimerTurn::Frame : TimerTurn::Tick;
+    p.paused = 0;
+    platform.restartTicks();
 }
 
 void pauseTime(PauseState& pause, World& w) {
@@ -24,12 +29,6 @@ void pauseTime(PauseState& pause, World& w) {
     }
 }
 
-int resumeTime(PauseState& pause) {
-    pause.paused = 0;
-    ++pause.chain;
-    return pause.chain;
-}
-
 bool actsThroughTime(int entry) {
     for (int e : tickReadEntries) {
         if (e == entry) {
@@ -37,4 +36,13 @@ bool actsThroughTime(int entry) {
         }
     }
     return false;
+}
+
+bool isLiveChain(const TickChain& chain, int value) {
+    return value == chain.live;
+}
+
+int startNewChain(TickChain& chain) {
+    ++chain.live;
+    return chain.live;
 }

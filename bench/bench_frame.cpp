@@ -12,6 +12,7 @@
 
 #include "app/frame_draw.h"
 #include "app/glut_window.h"
+#include "app/os_process.h"
 #include "app/overlays.h"
 #include "app/settings.h"
 #include "bench/literal_scene.h"

@@ -1,51 +1,33 @@
-// The pause rules: which timer calls tick, that a resume starts one new chain and ends the old,
+// The pause rules: that going on restarts the ticks once and only the newest timer chain ticks,
 // the held keys let go when time stops, and what the keys and the mouse do while it stands still.
 #include <gtest/gtest.h>
 
 #include <utility>
 
 #include "app/commands.h"
-#include "app/keyboard.h"
+#include "app/input.h"
 #include "app/mouse.h"
 #include "app/overlays.h"
 #include "app/pause.h"
+#include "app/platform.h"
 #include "app/settings.h"
 #include "gen/world_build.h"
 #include "render/free_camera.h"
 #include "world/world.h"
 
-TEST(Pause, TheTimerTicksOnlyOnItsLiveChainAndOnlyWhileTimeRuns) {
+TEST(Pause, OnlyTheNewestTimerChainTicks) {
+    TickChain chain{};
+    EXPECT_TRUE(isLiveChain(chain, 0));
+    const int first = startNewChain(chain);
+    const int second = startNewChain(chain);
     struct Case {
-        PauseState state;
         int value;
-        TimerTurn turn;
+        bool live;
     };
-    const Case cases[] = {
-        {{0, 0}, 0, TimerTurn::Tick},  {{1, 0}, 0, TimerTurn::Frame}, {{0, 1}, 0, TimerTurn::Ended},
-        {{1, 1}, 0, TimerTurn::Ended}, {{0, 3}, 3, TimerTurn::Tick},  {{0, 3}, 4, TimerTurn::Ended},
-    };
+    const Case cases[] = {{0, false}, {first, false}, {second, true}, {second + 1, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(timerTurn(c.state, c.value), c.turn)
-            << "paused " << c.state.paused << " chain " << c.state.chain << " value " << c.value;
+        EXPECT_EQ(isLiveChain(chain, c.value), c.live) << c.value;
     }
-}
-
-TEST(Pause, GoingOnStartsOneNewChainAndTheOldOneEnds) {
-    PauseState p{};
-    World& w = world;
-    resetWorld();
-    pauseTime(p, w);
-    EXPECT_EQ(timerTurn(p, 0), TimerTurn::Frame);
-    const int chain = resumeTime(p);
-    EXPECT_EQ(p.paused, 0);
-    EXPECT_EQ(timerTurn(p, 0), TimerTurn::Ended);
-    EXPECT_EQ(timerTurn(p, chain), TimerTurn::Tick);
-    // Paused and on again before the old chain's next call: only the newest chain ticks.
-    pauseTime(p, w);
-    const int newest = resumeTime(p);
-    EXPECT_NE(newest, chain);
-    EXPECT_EQ(timerTurn(p, chain), TimerTurn::Ended);
-    EXPECT_EQ(timerTurn(p, newest), TimerTurn::Tick);
 }
 
 TEST(Pause, StoppingTimeLetsGoOfTheHeldKeysTheTickReadsAndNoOthers) {
@@ -92,15 +74,22 @@ class PausedKeys : public ::testing::Test {
         w.boats[0].scale = 1.0f;
         w.boats[0].gunPitch = 45.0f;
         keyPresses = KeyPresses{};
+        keyFocus = KeyFocus{};
         mouseState = MouseState{};
         freeCamera = FreeCamera{};
         pauseState = PauseState{};
         overlayState = OverlayState{};
         settings = defaultSettings();
+        restarts = 0;
+        platform.restartTicks = [] { ++restarts; };
     }
     void TearDown() override {
         pauseState = PauseState{};
+        platform.restartTicks = [] {};
     }
+
+    // The platform's restarts of the ticks asked for.
+    static inline int restarts = 0;
 
     static int shellsInFlight() {
         int n = 0;
@@ -118,39 +107,44 @@ class PausedKeys : public ::testing::Test {
     }
     // A press and its release, of a character or a special key.
     static void tap(bool special, int key) {
-        if (special) {
-            onSpecialDown(key, 0, 0);
-            onSpecialUp(key, 0, 0);
-        } else {
-            onKeyDown(static_cast<unsigned char>(key), 0, 0);
-            onKeyUp(static_cast<unsigned char>(key), 0, 0);
-        }
+        keyPressed({special, key});
+        keyReleased({special, key});
     }
 };
 
 } // namespace
 
-TEST_F(PausedKeys, PAndThePauseKeyStopTimeAndLetItGoOnInEitherCase) {
-    const std::pair<bool, int> keys[] = {{false, 'p'}, {false, 'P'}, {true, keyPause}};
-    for (const auto& [special, key] : keys) {
-        tap(special, key);
-        EXPECT_EQ(pauseState.paused, 1) << key;
-        tap(special, key);
-        EXPECT_EQ(pauseState.paused, 0) << key;
+TEST_F(PausedKeys, PAndThePauseKeyStopTimeAndGoingOnRestartsTheTicksOnce) {
+    struct Case {
+        bool special;
+        int key;
+        bool heard; // a key the toolkit does not deliver, heard in the display's events
+    };
+    const Case cases[] = {{false, 'p', false}, {false, 'P', false}, {true, keyPause, true}};
+    int expected = 0;
+    for (const Case& c : cases) {
+        for (bool stops : {true, false}) {
+            if (c.heard) {
+                keyHeard({c.special, c.key});
+            } else {
+                tap(c.special, c.key);
+            }
+            EXPECT_EQ(pauseState.paused, stops ? 1 : 0) << c.key;
+            expected += stops ? 0 : 1;
+            EXPECT_EQ(restarts, expected) << c.key;
+        }
     }
-    // Each resume started a chain of its own.
-    EXPECT_EQ(pauseState.chain, 3);
     EXPECT_EQ(flagsSet(), 0) << "the pause keys keep no flag";
 }
 
 TEST_F(PausedKeys, KeysThatActThroughTimeDoNothingAndLeaveNothingToActLater) {
     tap(false, 'p');
     ASSERT_EQ(pauseState.paused, 1);
-    onSpecialDown(keyLeft, 0, 0);
-    onSpecialDown(keyUp, 0, 0);
-    onKeyDown('c', 0, 0);
-    onKeyDown('X', 0, 0);
-    onKeyDown(' ', 0, 0);
+    keyPressed({true, keyLeft});
+    keyPressed({true, keyUp});
+    keyPressed({false, 'c'});
+    keyPressed({false, 'X'});
+    keyPressed({false, ' '});
     EXPECT_EQ(flagsSet(), 0);
     EXPECT_EQ(shellsInFlight(), 0);
     // A click on the water under the camera raises no ripple; the same click does once time
@@ -163,20 +157,21 @@ TEST_F(PausedKeys, KeysThatActThroughTimeDoNothingAndLeaveNothingToActLater) {
     mouseButton(0, true, 300, 200, 600, 400);
     mouseButton(0, false, 300, 200, 600, 400);
     EXPECT_EQ(mouseState.ripples, 1);
-    onKeyDown(' ', 0, 0);
+    keyReleased({false, ' '});
+    keyPressed({false, ' '});
     EXPECT_EQ(shellsInFlight(), 1);
 }
 
 TEST_F(PausedKeys, AKeyHeldWhenTimeStopsIsLetGoAndActsOnlyWhenPressedAgain) {
-    onSpecialDown(keyLeft, 0, 0);
-    onKeyDown('z', 0, 0);
+    keyPressed({true, keyLeft});
+    keyPressed({false, 'z'});
     ASSERT_EQ(flagsSet(), 2);
     tap(false, 'p');
     EXPECT_EQ(flagsSet(), 0);
     tap(false, 'p');
     EXPECT_EQ(flagsSet(), 0);
-    onSpecialUp(keyLeft, 0, 0);
-    onSpecialDown(keyLeft, 0, 0);
+    keyReleased({true, keyLeft});
+    keyPressed({true, keyLeft});
     EXPECT_EQ(world.keyState[keyLeft], 1);
 }
 

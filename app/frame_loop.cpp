@@ -1,0 +1,27 @@
+// Runs the tick and fits the view; the platform calls both.
+#include "app/frame_loop.h"
+
+#include <GL/gl.h>
+
+#include "app/overlays.h"
+#include "app/pause.h"
+#include "app/platform.h"
+#include "app/state_trace.h"
+#include "render/projection.h"
+#include "sim/tick.h"
+
+void runTick() {
+    // While time is paused only the frame is asked for, so that the view still follows the
+    // cameras and the mouse.
+    if (pauseState.paused == 0) {
+        stepSimulation();
+        noteTick(frameMeter, steadyMs());
+        traceState("tick", 0);
+    }
+    platform.redraw();
+}
+
+void resizeView(int width, int height) {
+    glViewport(0, 0, width, height);
+    applyProjection(width, height);
+}

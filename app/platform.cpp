@@ -1,0 +1,6 @@
+// The requests before a platform fills them in.
+#include "app/platform.h"
+
+#include <cstdlib>
+
+PlatformRequests platform{[] {}, [] {}, [](int status) { std::exit(status); }, [] {}};
