@@ -21,7 +21,7 @@
 #include "app/x11_window_identity.h"
 #include "gen/world_build.h"
 
-int runToolkitWindow(const std::string& program, const CommandLine& line, char* invokedName) {
+int runToolkitWindow(const std::string& program, const CommandLine& line, char** argv) {
     const std::string problem = tryDisplay(program, line.displayGiven, line.displayName);
     if (!problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
@@ -35,7 +35,7 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char* 
     keepLargeAllocations();
     // The toolkit gets its own options only: -geometry is read here, the last one counting, and
     // placed on the screen the toolkit opened.
-    std::vector<char*> toolkitArgs{invokedName};
+    std::vector<char*> toolkitArgs{argv[0]};
     for (const std::string& option : line.toolkitOptions) {
         toolkitArgs.push_back(const_cast<char*>(option.c_str()));
     }
@@ -51,8 +51,8 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char* 
         line.window.fromRight || line.window.fromBottom || place.x < 0 || place.y < 0;
     glutInitWindowSize(place.width, place.height);
     glutInitWindowPosition(placedHere ? -1 : place.x, placedHere ? -1 : place.y);
-    glutCreateWindow(invokedName);
-    setWindowIdentity(invokedName);
+    glutCreateWindow(argv[0]);
+    setWindowIdentity(argv[0]);
     releaseTriedDisplay();
     if (placedHere) {
         moveWindowWithGravity(place.x, place.y, line.window.fromRight, line.window.fromBottom);

@@ -7,10 +7,10 @@
 #include "app/command_line.h"
 
 // Checks the display the command line names, opens the window it asks for there (titled with
-// `invokedName`), builds the world, fills in the platform's requests, registers the callbacks
-// and runs the toolkit's main loop. Returns 1 when the display cannot be used, else only if the
-// main loop returns, with 0. `program` is the name for messages.
-int runToolkitWindow(const std::string& program, const CommandLine& line, char* invokedName);
+// argv[0], the name the program was invoked by), builds the world, fills in the platform's
+// requests, registers the callbacks and runs the toolkit's main loop. Returns 1 when the display
+// cannot be used, else only if the main loop returns, with 0. `program` is the name for messages.
+int runToolkitWindow(const std::string& program, const CommandLine& line, char** argv);
 
 // Draws the frame and swaps it onto the window.
 void displayScene();

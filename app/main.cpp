@@ -24,5 +24,5 @@ int main(int argc, char** argv) {
     case CommandLine::Action::run:
         break;
     }
-    return runToolkitWindow(program, line, argv[0]);
+    return runToolkitWindow(program, line, argv);
 }
