@@ -224,7 +224,7 @@ WindowPlace placeWindow(const WindowRequest& request, int screenWidth, int scree
 std::string usageText(const std::string& program, const std::string& dataFolder) {
     std::string where = dataFolder.empty() ? std::string("(no data folder found)") : dataFolder;
     std::string text;
-    text += "Usage: " + program + " [X option]...\n";
+    text += "Usage: " + program + " [--fps] [X option]...\n";
     text += "  or:  " + program + " --help | --version\n";
     text += "A small sea with ten boats in real-time 3D. You steer boat 0 and fire its gun.\n"
             "\n"
