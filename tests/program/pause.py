@@ -1,8 +1,8 @@
 # Pause and photo mode, under a window manager: P and the Pause key stop time while the frames go
 # on. While paused the world in the trace stands still over many frames while a drag turns the
-# free camera and the picture follows it, and the keys that act through time do nothing; going
-# on gives one tick a period, never the ticks the pause held back; iconified and paused are
-# independent of each other.
+# free camera and the picture follows it, the keys that act through time do nothing, and F1 and
+# Q act and are drawn; going on gives one tick a period, never the ticks the pause held back;
+# iconified and paused are independent of each other.
 import time
 
 import driver
@@ -76,6 +76,17 @@ def body(t):
         fail("%d pixels changed while paused with the camera still" % later.differing(moved))
     if p.tick() != paused.tick:
         fail("ticks ran while paused: %d then %d" % (paused.tick, p.tick()))
+    note("F1 and Q act and are drawn while paused; time stays still")
+    mark = p.mark()
+    d.key(d.physical("F1"))
+    d.key("q")
+    d.wait_change(win, later, pixels=20000, what="F1 is not drawn while paused")
+    built = p.wait_event("special-down:1", since=mark)
+    switched = p.wait_event("down:113", since=mark)
+    if switched["kind"] == built["kind"] or switched.tick != paused.tick:
+        fail("Q while paused: %r after %r" % (switched, built))
+    if switched.fields.get("paused") != "1":
+        fail("F1 or Q let time go on: %r" % switched)
     # Long enough that ticks made up for would come as a burst of a hundred or more.
     t.wait_for(lambda: time.monotonic() - paused_at > 150 * period, "a long pause")
     held_back = (time.monotonic() - paused_at) / period
