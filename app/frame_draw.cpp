@@ -54,7 +54,7 @@ void drawFrame() {
     // The drawing area's size, whoever shows it: the viewport fitted to it (resizeView).
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    drawOverlays(viewport[2], viewport[3], startMs);
+    drawOverlays(viewport[2], viewport[3]);
     glFinish();
     const double endMs = steadyMs();
     noteFrame(frameMeter, startMs, endMs);

@@ -45,6 +45,7 @@ bool renewFigures(FrameMeter& meter, double nowMs) {
     f.ticksPerSecond = double(meter.ticks) / seconds;
     f.seaSpeedPercent = 100.0 * f.ticksPerSecond / realTimeTicksPerSecond;
     meter.hasFigures = 1;
+    ++meter.renewals;
     startPeriod(meter, nowMs);
     return true;
 }

@@ -27,6 +27,7 @@ struct FrameMeter {
     double drawMs;        // the frames' drawing times in this period, summed
     FrameFigures shown;   // the figures of the last whole period
     int32_t hasFigures;   // 1 once a period has ended
+    int32_t renewals;     // periods ended so far, so that a reader can tell new figures
 };
 
 // A frame drawn from startMs to endMs, and a tick at nowMs, on one steady clock.

@@ -61,7 +61,7 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
     if (line.showFrameRate) {
         settings.showFrameRate = 1;
     }
-    startKeysHint(settings, steadyMs());
+    startKeysHint(settings);
     platform.toggleFullScreen = toggleFullScreen;
     platform.redraw = glutPostRedisplay;
     platform.restartTicks = restartTicks;

@@ -9,7 +9,7 @@
 
 struct OverlayState {
     int32_t keysPanel;  // 1 while the keys panel is shown; H and ?
-    double hintUntilMs; // the first start's hint is shown until then (steadyMs); 0 for none
+    int32_t hintFrames; // frames the first start's hint is still shown in; drawOverlays counts
 };
 
 // The panel's heading, which also says how it goes away.
@@ -26,9 +26,10 @@ void toggleKeysPanel();
 void toggleFrameRate();
 
 // At start: on the very first start (the settings do not say the hint was shown) the hint
-// "H or ?: the keys" is shown for its few seconds, and the settings remember it.
-void startKeysHint(Settings& values, double nowMs);
+// "H or ?: the keys" is shown in the first 400 frames, 8 seconds at 50 frames a second and
+// longer on a machine too slow for that, and the settings remember it.
+void startKeysHint(Settings& values);
 
 // Draws what is on, over the frame, in a window of the given size: the labels, then the panel
 // last, over everything. Draws nothing, and touches no GL state, when nothing is on.
-void drawOverlays(int width, int height, double nowMs);
+void drawOverlays(int width, int height);

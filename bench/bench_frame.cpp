@@ -147,7 +147,7 @@ void drawNormalsWhenOn() {
 void drawOverlaysOn() {
     overlayState.keysPanel = 1;
     settings.showFrameRate = 1;
-    drawOverlays(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), steadyMs());
+    drawOverlays(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     overlayState.keysPanel = 0;
     settings.showFrameRate = 0;
 }

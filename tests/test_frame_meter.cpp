@@ -60,6 +60,7 @@ TEST(FrameMeter, RenewsOnlyOnceHalfASecondHasPassedAndCountsFromThere) {
     EXPECT_EQ(m.hasFigures, 0);
     // A late call (a long frame) divides by the time that really passed.
     ASSERT_TRUE(renewFigures(m, 1100.0));
+    EXPECT_EQ(m.renewals, 1);
     EXPECT_NEAR(m.shown.ticksPerSecond, 1.0, 1e-9);
     EXPECT_NEAR(m.shown.msPerFrame, 10.0, 1e-9);
     EXPECT_FALSE(renewFigures(m, 1599.0));

@@ -55,7 +55,8 @@ def body(t):
     p.wait_ticks(5)
     mark = p.mark()
     d.key("p")
-    p.wait_event("down:112", since=mark)
+    # Waited for by CPU time: the tick, which the program's own waits follow, stops with P.
+    t.wait_for(lambda: p.events("down:112", mark), "no P in the trace")
     before = settled(p, win)
     d.key("h")
     panel = d.wait_change(win, before, pixels=200, what="H shows nothing")

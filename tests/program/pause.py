@@ -20,6 +20,14 @@ def world_of(record):
 def body(t):
     d = t.display(window_manager=True)
     p = t.start("selvane", t.folder("run"), trace=True)
+
+    def paused_event(event, since):
+        """The first record of the event after the mark, waited for by the CPU time the test's
+        processes use: the tick, which the program's own waits follow, stands still while time
+        is paused."""
+        t.wait_for(lambda: p.events(event, since), "no %s in the trace" % event)
+        return p.events(event, since)[0]
+
     win = d.find_window("selvane")
     d.wait_drawn(win)
     d.activate(win)
@@ -33,7 +41,7 @@ def body(t):
     note("P stops time; the trace says so")
     mark = p.mark()
     d.key("p")
-    paused = p.wait_event("down:112", since=mark)
+    paused = paused_event("down:112", mark)
     paused_at = time.monotonic()
     if paused.fields.get("paused") != "1":
         fail("no paused=1 after P: %r" % paused)
@@ -81,8 +89,8 @@ def body(t):
     d.key(d.physical("F1"))
     d.key("q")
     d.wait_change(win, later, pixels=20000, what="F1 is not drawn while paused")
-    built = p.wait_event("special-down:1", since=mark)
-    switched = p.wait_event("down:113", since=mark)
+    built = paused_event("special-down:1", mark)
+    switched = paused_event("down:113", mark)
     if switched["kind"] == built["kind"] or switched.tick != paused.tick:
         fail("Q while paused: %r after %r" % (switched, built))
     if switched.fields.get("paused") != "1":
@@ -94,7 +102,7 @@ def body(t):
     note("the Pause key goes on: one tick a period, not the %d held back" % held_back)
     mark = p.mark()
     d.key(d.physical("Pause"))
-    resumed = p.wait_event("special-down:128", since=mark)
+    resumed = paused_event("special-down:128", mark)
     if resumed.fields.get("paused") is not None:
         fail("still paused after the Pause key: %r" % resumed)
     seen = time.monotonic()
@@ -116,19 +124,19 @@ def body(t):
     note("paused and iconified, then restored: still paused; iconified and going: ticking")
     mark = p.mark()
     d.key("p")
-    paused = p.wait_event("down:112", since=mark)
+    paused = paused_event("down:112", mark)
     d.xdotool("windowminimize", win)
     t.wait_for(lambda: b"Iconic" in d.tool("xprop", "-id", str(win), "WM_STATE"),
                "the window is not iconified")
     restore(win)
     mark = p.mark()
     d.key("w")
-    shown = p.wait_event("down:119", since=mark)
+    shown = paused_event("down:119", mark)
     if shown.fields.get("paused") != "1" or shown.tick != paused.tick:
         fail("restoring the window let time go on: %r" % shown)
     mark = p.mark()
     d.key("p")
-    p.wait_event("down:112", since=mark)
+    paused_event("down:112", mark)
     d.xdotool("windowminimize", win)
     t.wait_for(lambda: b"Iconic" in d.tool("xprop", "-id", str(win), "WM_STATE"),
                "the window is not iconified")
