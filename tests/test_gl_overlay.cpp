@@ -1,6 +1,7 @@
 // The text over the scene on a real GL context: the toolkit's fonts measure as the layout
 // assumes, the keys panel and the labels draw their text inside their boxes and nothing outside,
-// and each leaves every piece of GL state the scene relies on as it found it.
+// each leaves every piece of GL state the scene relies on as it found it, and the first start's
+// hint shows in its frames only.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/overlays.h"
+#include "app/settings.h"
 #include "gl_context.h"
 #include "gl_scene_setup.h"
 #include "render/boat_draw.h"
@@ -296,4 +299,40 @@ TEST_F(Overlay, TextStartingLeftOfTheWindowStillShowsItsVisiblePart) {
     visible.width += visible.x;
     visible.x = 0.0f;
     EXPECT_GT(brightInside(readFrame(width, height), visible), 200);
+}
+
+TEST_F(Overlay, TheFirstStartsHintShowsInItsFramesOnlyAndIsRemembered) {
+    overlayState = OverlayState{};
+    settings = defaultSettings();
+    drawSceneBeforeOverlays();
+    const std::vector<uint8_t> plain = readFrame(width, height);
+    const PixelBox corner = layoutLabel("H or ?: the keys", Corner::BottomRight, width, height).box;
+    struct Case {
+        int32_t shownBefore; // the settings' keys-hint-shown at start
+        bool hint;
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}}) {
+        overlayState = OverlayState{};
+        settings.keysHintShown = c.shownBefore;
+        startKeysHint(settings);
+        EXPECT_EQ(settings.keysHintShown, 1) << "the settings remember the hint as shown";
+        // The frames around the hint's last are read back; the others only count down.
+        for (int frame = 0; frame < 450; ++frame) {
+            const bool read = frame == 0 || frame == 399 || frame == 400 || frame == 449;
+            if (!read) {
+                drawOverlays(width, height);
+                continue;
+            }
+            drawSceneBeforeOverlays();
+            drawOverlays(width, height);
+            const std::vector<uint8_t> drawn = readFrame(width, height);
+            const Changes changes = changesAround(plain, drawn, corner);
+            EXPECT_EQ(changes.outside, 0) << "frame " << frame;
+            const bool shown = c.hint && frame < 400;
+            EXPECT_EQ(changes.inside > 0, shown)
+                << "frame " << frame << ", keys-hint-shown " << c.shownBefore;
+        }
+    }
+    overlayState = OverlayState{};
+    settings = defaultSettings();
 }
