@@ -34,7 +34,10 @@ def body(t):
     def settled(p, win):
         """The picture once time is paused and a few frames have been drawn."""
         cpu = p.cpu()
-        t.wait_for(lambda: p.cpu() > cpu + 0.3, "frames while paused")
+        t.wait_for(lambda: p.ended() or p.cpu() > cpu + 0.3, "frames while paused")
+        if p.ended():
+            p.check_no_crash()
+            fail("selvane ended, status %s: %s" % (p.status(), p.err()[-2000:]))
         return d.shot(win)
 
     def toggled(p, win, key, before):

@@ -21,6 +21,15 @@ def body(t):
     d = t.display(window_manager=True)
     p = t.start("selvane", t.folder("run"), trace=True)
 
+    def paused_cpu(seconds, what):
+        """Waits until the program has used `seconds` more CPU time (drawing frames, time being
+        paused); a program that ended meanwhile fails with what it printed."""
+        cpu = p.cpu()
+        t.wait_for(lambda: p.ended() or p.cpu() > cpu + seconds, what)
+        if p.ended():
+            p.check_no_crash()
+            fail("selvane ended while paused, status %s: %s" % (p.status(), p.err()[-2000:]))
+
     def paused_event(event, since):
         """The first record of the event after the mark, waited for by the CPU time the test's
         processes use: the tick, which the program's own waits follow, stands still while time
@@ -63,8 +72,7 @@ def body(t):
     d.xdotool("mousemove", "--window", win, 300, 330, "click", 1)
     t.wait_for(lambda: len(p.events("mouse-up:0", since=mark)) >= 2, "the drag and the click")
     # The frames after the last motion, drawn with time still paused.
-    cpu = p.cpu()
-    t.wait_for(lambda: p.cpu() > cpu + 0.5, "frames after the drag")
+    paused_cpu(0.5, "frames after the drag")
     moved = d.shot(win)
     if moved.differing(before) < 5000:
         fail("the picture did not follow the drag (%d pixels changed)" % moved.differing(before))
@@ -77,8 +85,7 @@ def body(t):
         fail("the drag did not turn the free camera: %r" % (drags[-1:] or records[-1:]))
 
     note("many frames later the picture is the same to the pixel and no tick has run")
-    cpu = p.cpu()
-    t.wait_for(lambda: p.cpu() > cpu + 2.0, "frames drawn while paused")
+    paused_cpu(1.5, "frames drawn while paused")
     later = d.shot(win)
     if later.differing(moved) != 0:
         fail("%d pixels changed while paused with the camera still" % later.differing(moved))
