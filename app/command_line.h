@@ -30,7 +30,6 @@ struct EmbedRequest {
     long delayMicroseconds = -1;       // the least time between frames, 0 .. maxEmbedDelay; -1:
                                        // one frame per tick, as the program's own window draws
     int tourSeconds = 10;              // how long the camera tour holds each view, 1 .. 3600
-    bool showFrameRate = false;        // --fps
     std::string look;                  // --look: the program to run instead ("" for this one)
 };
 
@@ -45,17 +44,18 @@ struct CommandLine {
     std::string displayName;                 // run: the last -display, when displayGiven
     bool displayGiven = false;               // run
     bool sound = true;                       // run: false with --no-sound
+    bool showFrameRate = false;              // run: --fps, the frame-rate line shown from start
     std::vector<std::string> toolkitOptions; // run: for glutInit, -geometry taken out
     EmbedRequest embed;                      // run
 };
 
-// Reads the arguments after argv[0]. The program's own options are -h, --help, --version and
-// --no-sound (a long option may be shortened while it stays unambiguous); the toolkit's are
-// -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic, -gldebug and -sync; "--" ends
-// the options.
-// The screensaver options --root, --window, --window-id N, --fps, --delay N, --tour N and
-// --look NAME are taken with one dash or two, as the screensaver hacks take them, and a value
-// also after "=".
+// Reads the arguments after argv[0]. The program's own options are -h, --help, --version,
+// --no-sound and --fps (a long option may be shortened while it stays unambiguous); the toolkit's
+// are -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic, -gldebug and -sync; "--"
+// ends the options.
+// The screensaver options --root, --window, --window-id N, --delay N, --tour N and --look NAME
+// are taken with one dash or two, as the screensaver hacks take them, and a value also after
+// "="; so is --fps.
 // The first argument that is none of these, an operand (the program takes none) or a bad value
 // refuses the whole command line, with a line naming it. `program` is the name for messages.
 CommandLine readCommandLine(const std::string& program, int argc, const char* const* argv);

@@ -1,6 +1,8 @@
 // The command table and what each command does to the World. Adding a key is adding a row.
 #include "app/commands.h"
 
+#include "app/overlays.h"
+#include "app/pause.h"
 #include "app/platform.h"
 #include "app/settings.h"
 #include "gen/world_build.h"
@@ -84,6 +86,18 @@ void louder(int) {
     settings.soundVolume = soundSettings.volume;
 }
 
+void pauseOrGoOn(int) {
+    togglePause();
+}
+
+void showOrHideKeys(int) {
+    toggleKeysPanel();
+}
+
+void showOrHideFrameRate(int) {
+    toggleFrameRate();
+}
+
 // A held key: no command, only its flag, which the tick reads.
 constexpr KeyBinding heldSpecial(int code) {
     return {true, code, code, nullptr, true};
@@ -159,31 +173,41 @@ const Command commands[] = {
      true,
      "turn boat 0",
      "turn boat 0",
-     {heldSpecial(keyLeft), heldSpecial(keyRight)}},
+     {heldSpecial(keyLeft), heldSpecial(keyRight)},
+     "turn boat 0",
+     false},
     {{"Up", "Down"},
      ", ",
      true,
      "speed up, slow down",
      "speed up, slow down (while the boat is on the water)",
-     {heldSpecial(keyUp), heldSpecial(keyDown)}},
+     {heldSpecial(keyUp), heldSpecial(keyDown)},
+     "speed up, slow down",
+     false},
     {{"C", "Z"},
      ", ",
      true,
      "turn the gun one way, the other",
      "turn the gun one way, the other",
-     {heldLetter('C'), heldLetter('Z')}},
+     {heldLetter('C'), heldLetter('Z')},
+     "turn the gun",
+     false},
     {{"S", "X"},
      ", ",
      true,
      "raise, lower the gun",
      "raise, lower the gun (0 fires straight up, 90 level)",
-     {heldLetter('S'), heldLetter('X')}},
+     {heldLetter('S'), heldLetter('X')},
+     "raise, lower the gun",
+     false},
     {{"Space", nullptr},
      "",
      false,
      "fire a shell",
      "fire one shell (each shot needs a new press; 20 shells at most in flight)",
-     {character(' ', ' ', fire), none}},
+     {character(' ', ' ', fire), none},
+     "fire a shell",
+     true},
     {{"1", "9"},
      " to ",
      false,
@@ -192,7 +216,10 @@ const Command commands[] = {
      "camera: 1 fixed under water, 2 chase camera low, 3 from the bow, 4 ahead of the boat "
      "looking back, 5 orbit round the centre, 6 chase camera high, 7 beside the boat, 8 from the "
      "centre of the sea looking at the boat, 9 from above",
-     {character('1', '9', chooseCamera), none}},
+     {character('1', '9', chooseCamera), none},
+     "cameras: 1 under water, 2 low chase, 3 bow, 4 ahead, 5 orbit, 6 high chase, 7 beside, 8 "
+     "centre, 9 above",
+     false},
     {{"0", nullptr},
      "",
      false,
@@ -200,79 +227,140 @@ const Command commands[] = {
      "over as the free camera):",
      "free camera: it starts where the camera on screen is, and the mouse steers it; a drag or a "
      "wheel step in any of the nine cameras takes over its view the same way",
-     {{false, '0', '0', takeFreeCamera, true}, none}},
+     {{false, '0', '0', takeFreeCamera, true}, none},
+     "free camera, steered by the mouse",
+     false},
     {{"left-drag", nullptr},
      "",
      false,
      "turn round the point looked at",
      "turn the free camera round the point it looks at, 0.4 degrees a pixel (dragging down looks "
      "more from above, never quite straight down or up)",
-     {none, none}},
+     {none, none},
+     "turn the free camera",
+     false},
     {{"wheel", nullptr},
      "",
      false,
      "come closer, move away",
      "bring the free camera closer to the point it looks at, or move it away, from 2 units up to "
      "a distance that shows the whole sea",
-     {none, none}},
+     {none, none},
+     "free camera closer, farther",
+     false},
     {{"right-drag", nullptr},
      "",
      false,
      "slide the point looked at across the sea",
      "slide the point the free camera looks at across the sea (it stays over the sea)",
-     {none, none}},
+     {none, none},
+     "slide the point looked at",
+     false},
     {{"left click", nullptr},
      "",
      false,
      "raise a ripple on the water under the pointer",
      "in any camera, raise a ripple on the water under the pointer, as a shell's splash does; a "
      "click on the sky, the island or beyond the sea does nothing",
-     {none, none}},
+     {none, none},
+     "a ripple under the pointer",
+     false},
     {{"W", nullptr},
      "",
      false,
      "show or hide the water normals",
      "show or hide the water normals",
-     {character('W', 'W', toggleNormals), none}},
+     {character('W', 'W', toggleNormals), none},
+     "water normals on, off",
+     false},
     {{"Q", nullptr},
      "",
      false,
      "switch boat 0 between sailboat and motorboat",
      "switch boat 0 between sailboat and motorboat",
-     {character('Q', 'Q', switchKind), none}},
+     {character('Q', 'Q', switchKind), none},
+     "sailboat or motorboat",
+     false},
     {{"E", "R"},
      ", ",
      false,
      "make boat 0 bigger, smaller",
      "make boat 0 bigger, smaller (0.5 to 1.5)",
-     {character('E', 'E', growBoat), character('R', 'R', shrinkBoat)}},
+     {character('E', 'E', growBoat), character('R', 'R', shrinkBoat)},
+     "boat 0 bigger, smaller",
+     false},
+    {{"P", "Pause"},
+     ", ",
+     false,
+     "pause or go on; the cameras still move",
+     "pause time or let it go on, a label saying so: while it stands still the sea, the boats, "
+     "the shells and the sky stop and the held keys, Space and a click do nothing, while the "
+     "cameras, the mouse and the other keys still act; the next tick comes one tick after going "
+     "on",
+     {character('P', 'P', pauseOrGoOn), {true, keyPause, keyPause, pauseOrGoOn, false}},
+     "pause, go on",
+     false},
+    {{"H", "?"},
+     ", ",
+     false,
+     "show or hide the keys over the scene",
+     "show or hide the list of keys and mouse actions over the scene (on the very first start a "
+     "line in the corner says so for a few seconds)",
+     {character('H', 'H', showOrHideKeys), character('?', '?', showOrHideKeys)},
+     "this list on, off",
+     false},
+    {{"F", nullptr},
+     "",
+     false,
+     "show or hide the frame rate and the sea's speed",
+     "show or hide a corner line with the frames a second, the milliseconds a frame takes to "
+     "draw, the ticks a second and the sea's speed as a share of real time (50 ticks a second is "
+     "100 %), renewed twice a second",
+     {character('F', 'F', showOrHideFrameRate), none},
+     "frame rate on, off",
+     false},
     {{"F1", nullptr},
      "",
      false,
      "build a new world",
      "build a new world (keeps the camera and the held keys)",
-     {{true, keyF1, keyF1, newWorld, false}, none}},
+     {{true, keyF1, keyF1, newWorld, false}, none},
+     "a new world",
+     false},
     {{"F11", nullptr},
      "",
      false,
      "full screen on or off",
      "full screen on or off; leaving it gives the window back its size and place",
-     {{true, keyF11, keyF11, fullScreen, true}, none}},
+     {{true, keyF11, keyF11, fullScreen, true}, none},
+     "full screen on, off",
+     false},
     {{"M", nullptr},
      "",
      false,
      "sound off (muted) or on again",
      "mute the sound, or bring it back; a line at the lower left of the view says which, with the "
      "volume",
-     {character('M', 'M', muteSound), none}},
+     {character('M', 'M', muteSound), none},
+     "sound",
+     false},
     {{"-", "+"},
      ", ",
      false,
      "sound quieter, louder",
      "sound quieter, louder, in ten steps from silent to full; a line at the lower left of the "
      "view shows the volume",
-     {character('-', '-', quieter), character('+', '+', louder)}},
-    {{"Esc", nullptr}, "", false, "quit", "quit (exit status 1)", {character(27, 27, quit), none}},
+     {character('-', '-', quieter), character('+', '+', louder)},
+     "quieter, louder",
+     false},
+    {{"Esc", nullptr},
+     "",
+     false,
+     "quit",
+     "quit (exit status 1)",
+     {character(27, 27, quit), none},
+     "quit",
+     false},
 };
 const int commandCount = int(sizeof commands / sizeof commands[0]);
 
@@ -299,9 +387,26 @@ int keyFlagEntry(KeyInput key) {
     return ordinaryKeyBase + key.code;
 }
 
+namespace {
+
+// The row a binding belongs to.
+const Command& rowOf(const KeyBinding* b) {
+    for (const Command& c : commands) {
+        if (b >= c.bindings && b < c.bindings + 2) {
+            return c;
+        }
+    }
+    return commands[0];
+}
+
+} // namespace
+
 int pressKey(KeyInput key) {
     World& w = world;
     const KeyBinding* b = findKeyBinding(key);
+    if (b != nullptr && pauseState.paused != 0 && (rowOf(b).held || rowOf(b).timed)) {
+        return -1;
+    }
     const int flag = b == nullptr || b->flag ? keyFlagEntry(key) : -1;
     if (flag >= 0) {
         w.keyState[flag] = 1;
@@ -315,6 +420,18 @@ int pressKey(KeyInput key) {
 void releaseKey(KeyInput key) {
     World& w = world;
     w.keyState[keyFlagEntry(key)] = 0;
+}
+
+std::vector<PanelRow> keyPanelRows() {
+    std::vector<PanelRow> rows;
+    for (const Command& c : commands) {
+        std::string keys = c.names[0];
+        if (c.names[1] != nullptr) {
+            keys += std::string(c.joiner) + c.names[1];
+        }
+        rows.push_back({keys, std::string(c.panel) + (c.held ? " (held)" : "")});
+    }
+    return rows;
 }
 
 std::string keyHelpText() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A key as the toolkit delivers it: a character, or a special key by the toolkit's code.
 struct KeyInput {
@@ -13,6 +14,9 @@ struct KeyInput {
 // The toolkit's codes of the special keys the table binds besides the arrows (world.h).
 constexpr int keyF1 = 1;
 constexpr int keyF11 = 11;
+// The Pause key, which the toolkit does not report: the program's own code for it, above the
+// toolkit's special codes (its last is 0x77).
+constexpr int keyPause = 0x80;
 
 // The keys from first to last (characters or special codes) and what a new press of one does.
 // A letter is bound in upper case and matches both cases.
@@ -33,6 +37,10 @@ struct Command {
     const char* brief;    // --help: a few words
     const char* detail;   // the manual page and the README: the whole effect
     KeyBinding bindings[2];
+    const char* panel; // the keys panel over the scene: a few words that fit a small window
+    // Acts through time, like every held row: while time is paused a press does nothing and
+    // leaves nothing to act later.
+    bool timed;
 };
 
 extern const Command commands[];
@@ -46,11 +54,19 @@ const KeyBinding* findKeyBinding(KeyInput key);
 int keyFlagEntry(KeyInput key);
 
 // A new press: the key's command, and its flag when it keeps one (every key without a command
-// does). Returns the keyState entry it set, or -1. A repeat of a held key must not come here.
+// does); nothing while time is paused for a row that acts through time. Returns the keyState
+// entry it set, or -1. A repeat of a held key must not come here.
 int pressKey(KeyInput key);
 
 // A release: the key's flag is cleared.
 void releaseKey(KeyInput key);
+
+// The keys panel's rows, the table's order: each row's keys and its few words.
+struct PanelRow {
+    std::string keys;
+    std::string what;
+};
+std::vector<PanelRow> keyPanelRows();
 
 // The key list of --help: one line or more per row, every line shorter than 80 columns.
 std::string keyHelpText();

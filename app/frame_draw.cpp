@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include "app/overlays.h"
 #include "render/boat_draw.h"
 #include "render/camera.h"
 #include "render/compass_draw.h"
@@ -41,6 +42,7 @@ void beginFrame() {
 
 void drawFrame() {
     const World& w = world;
+    const double startMs = steadyMs();
     beginFrame();
     drawSkyAndSun();
     drawTrees();
@@ -57,5 +59,12 @@ void drawFrame() {
     }
     // The sound is heard from the view on screen.
     soundFrame(activeCameraView(w));
+    // The drawing area's size, whoever shows it: the viewport fitted to it (resizeView).
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    drawOverlays(viewport[2], viewport[3]);
     glFinish();
+    const double endMs = steadyMs();
+    noteFrame(frameMeter, startMs, endMs);
+    renewFigures(frameMeter, endMs);
 }

@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 
+#include "app/overlays.h"
+#include "app/pause.h"
 #include "app/platform.h"
 #include "app/state_trace.h"
 #include "render/projection.h"
@@ -10,11 +12,16 @@
 #include "sound/sound.h"
 
 void runTick() {
-    // The sound hears the shots fired since the last tick, then the tick's splashes and knocks.
-    soundBeforeTick();
-    stepSimulation();
-    soundAfterTick();
-    traceState("tick", 0);
+    // While time is paused only the frame is asked for, so that the view still follows the
+    // cameras and the mouse. The sound hears the shots fired since the last tick, then the
+    // tick's splashes and knocks.
+    if (pauseState.paused == 0) {
+        soundBeforeTick();
+        stepSimulation();
+        soundAfterTick();
+        noteTick(frameMeter, steadyMs());
+        traceState("tick", 0);
+    }
     platform.redraw();
 }
 

@@ -4,8 +4,8 @@
 
 constexpr unsigned tickMilliseconds = 20;
 
-// One tick: the simulation steps once, the trace line, and a frame is asked for. The platform
-// has settled the keys first (app/platform.h).
+// One tick: the simulation steps once, the trace line, and a frame is asked for; while time is
+// paused only the frame. The platform has settled the keys first (app/platform.h).
 void runTick();
 
 // The viewport and the 50-degree perspective for a drawing area of width x height pixels.

@@ -12,6 +12,8 @@
 #include "app/frame_loop.h"
 #include "app/input.h"
 #include "app/os_process.h"
+#include "app/overlays.h"
+#include "app/pause.h"
 #include "app/platform.h"
 #include "app/settings.h"
 #include "app/x11_display.h"
@@ -25,6 +27,11 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
     if (!problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
+    }
+    const SettingsReading remembered = readSettingsFile(settingsPath(), program);
+    settings = remembered.values;
+    if (!remembered.warning.empty()) {
+        std::fprintf(stderr, "%s\n", remembered.warning.c_str());
     }
     keepLargeAllocations();
     // The toolkit gets its own options only: -geometry is read here, the last one counting, and
@@ -60,6 +67,10 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
         moveWindowWithGravity(place.x, place.y, line.window.fromRight, line.window.fromBottom);
     }
     buildWorld();
+    if (line.showFrameRate) {
+        settings.showFrameRate = 1;
+    }
+    startKeysHint(settings);
     // After the first build, so that a program that cannot find its images says only that.
     presetSound(settings.soundVolume, settings.soundMuted != 0);
     if (line.sound) {
@@ -67,6 +78,7 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
     }
     platform.toggleFullScreen = toggleFullScreen;
     platform.redraw = glutPostRedisplay;
+    platform.restartTicks = restartTicks;
     glutDisplayFunc(displayScene);
     glutSpecialFunc(onSpecialDown);
     glutSpecialUpFunc(onSpecialUp);
@@ -94,11 +106,32 @@ void displayScene() {
     glutSwapBuffers();
 }
 
-void onTimer(int) {
-    glutTimerFunc(tickMilliseconds, onTimer, 0);
-    // A key let go in another window after the focus moved never sends its release here.
+namespace {
+
+// The timer chain that runs the ticks; a restart starts another and this one ends.
+TickChain ticks;
+
+} // namespace
+
+void onTimer(int value) {
+    if (!isLiveChain(ticks, value)) {
+        return;
+    }
+    glutTimerFunc(tickMilliseconds, onTimer, value);
+    // A key let go in another window after the focus moved never sends its release here. The
+    // Pause key is heard here too: when it let time go on, the new chain ticks and this one
+    // only ends.
     followKeyFocus();
-    runTick();
+    if (isLiveChain(ticks, value)) {
+        runTick();
+    }
+}
+
+void restartTicks() {
+    // Without a window (a test that calls the key functions alone) there is no timer.
+    if (glutGet(GLUT_INIT_STATE) != 0) {
+        glutTimerFunc(tickMilliseconds, onTimer, startNewChain(ticks));
+    }
 }
 
 void onReshape(int width, int height) {

@@ -15,8 +15,13 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
 // Draws the frame and swaps it onto the window.
 void displayScene();
 
-// Every 20 ms: re-arm, settle the keys, tick once (which asks for a frame).
+// Every 20 ms: re-arm, settle the keys, tick once (which asks for a frame; only that while time
+// is paused). `value` names the timer chain: 0 from start, a new one at each restartTicks.
 void onTimer(int value);
+
+// The platform's request: a new timer chain whose first call comes one whole tick period from
+// now; the chain before ends at its next call instead of ticking.
+void restartTicks();
 
 // The viewport and the projection for the window's new size.
 void onReshape(int width, int height);

@@ -327,6 +327,11 @@ void keyPressed(KeyInput key) {
     traceState(key.special ? "special-down" : "down", key.code);
 }
 
+void keyHeard(KeyInput key) {
+    pressKey(key);
+    traceState(key.special ? "special-down" : "down", key.code);
+}
+
 void keyReleased(KeyInput key) {
     const bool recorded = !key.special || (key.code >= 0 && key.code < specialKeyLimit);
     if (recorded) {

@@ -94,6 +94,11 @@ bool onSameKey(int a, int b);
 void keyPressed(KeyInput key);
 void keyReleased(KeyInput key);
 
+// A new press of a key the toolkit never delivers (keyPause), heard in the display's own events:
+// its command runs and its trace line is printed as for a delivered key. It keeps no flag, so it
+// has no release to follow.
+void keyHeard(KeyInput key);
+
 // One event of the window, in the display's order: updates which keys are down and queues
 // what the delivered keys must do when they reach that point. A platform reports these before
 // the delivered key they belong to when it can, never by waiting for them.

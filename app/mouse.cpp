@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/pause.h"
 #include "render/free_camera.h"
 #include "render/pointer_pick.h"
 #include "sim/water.h"
@@ -19,6 +20,10 @@ constexpr int rightButton = 2;
 void clickAt(int x, int y, int width, int height) {
     MouseState& m = mouseState;
     const World& w = world;
+    // A ripple is a push the next ticks spread: nothing while time is paused.
+    if (pauseState.paused != 0) {
+        return;
+    }
     int row = 0;
     int column = 0;
     if (pickWaterCell(w, activeCameraView(w), x, y, width, height, row, column)) {

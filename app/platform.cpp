@@ -3,4 +3,4 @@
 
 #include <cstdlib>
 
-PlatformRequests platform{[] {}, [] {}, [](int status) { std::exit(status); }};
+PlatformRequests platform{[] {}, [] {}, [](int status) { std::exit(status); }, [] {}};

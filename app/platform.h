@@ -29,6 +29,9 @@ struct PlatformRequests {
     void (*toggleFullScreen)(); // full screen, or back to the size and place from before
     void (*redraw)();           // a frame is wanted: drawFrame follows when the loop is idle
     void (*quit)(int status);   // ends the process at once with this status
+    // The ticks start again one whole tick period from now, never several at once: when time
+    // goes on after a pause.
+    void (*restartTicks)();
 };
 
 extern PlatformRequests platform;

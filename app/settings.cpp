@@ -17,6 +17,7 @@ const SettingRow settingsTable[] = {
     {"show-frame-rate", &Settings::showFrameRate, 0, 0, 1, "F, --fps"},
     {"sound-volume", &Settings::soundVolume, soundStartVolume, 0, soundVolumeSteps, "- and +"},
     {"sound-muted", &Settings::soundMuted, 0, 0, 1, "M"},
+    {"keys-hint-shown", &Settings::keysHintShown, 0, 0, 1, "the first start"},
 };
 const int settingsCount = int(sizeof settingsTable / sizeof settingsTable[0]);
 

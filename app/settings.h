@@ -15,6 +15,7 @@ struct Settings {
     int32_t showFrameRate; // 1 while the frame-rate line is shown
     int32_t soundVolume;   // 0..soundVolumeSteps; the - and + keys
     int32_t soundMuted;    // 1 while the sound is muted; M
+    int32_t keysHintShown; // 1 once the first start's hint "H or ?: the keys" has been shown
 };
 
 // One setting: a line "name = value" in the file. A new setting is one more field in Settings

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/mouse.h"
+#include "app/pause.h"
 #include "render/free_camera.h"
 #include "world/world.h"
 
@@ -52,9 +53,9 @@ void traceState(const char* event, int code) {
                  "selvane: trace tick=%d event=%s:%d camera=%d normals=%d kind=%d scale=%.2f "
                  "shells=%d turn=%.2f gunYaw=%.0f gunPitch=%.0f held=%s free=%d "
                  "eye=%.4f,%.4f,%.4f target=%.4f,%.4f,%.4f orbit=%.3f,%.3f,%.4f ripples=%d "
-                 "ripple=%s\n",
+                 "ripple=%s%s\n",
                  w.frameCount, event, code, w.cameraMode, w.showNormals, int(b.kind), b.scale,
                  shells, b.turnRate, b.gunYaw, b.gunPitch, held, f.active, v.eye.x, v.eye.y,
                  v.eye.z, v.target.x, v.target.y, v.target.z, f.yaw, f.pitch, f.distance, m.ripples,
-                 ripple);
+                 ripple, pauseState.paused != 0 ? " paused=1" : "");
 }

@@ -48,12 +48,12 @@ CommandLine refused(const std::string& program, const std::string& what) {
     return line;
 }
 
-// A long option of the program's own, possibly shortened: "help", "version", "no-sound", or ""
-// when the argument is none of them.
+// A long option of the program's own, possibly shortened: "help", "version", "no-sound",
+// "fps", or "" when the argument is none of them.
 std::string longOptionName(const std::string& arg) {
     const std::string name =
         arg.substr(2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
-    for (const char* full : {"help", "version", "no-sound"}) {
+    for (const char* full : {"help", "version", "no-sound", "fps"}) {
         if (!name.empty() && std::string(full).compare(0, name.size(), name) == 0) {
             return full;
         }
@@ -109,11 +109,11 @@ bool readWholeNumber(const std::string& text, bool allowHex, unsigned long limit
 // The programs a --look may name: the three looks of the sea.
 constexpr const char* looks[] = {"selvane", "selvane-overcast", "selvane-altsky"};
 
-// Reads a screensaver option at argv[i] into `embed`, taking its value from "=VALUE" or the next
-// argument (moving i past it). Returns false when argv[i] is no such option; `problem` is set
-// when it is one with a bad or missing value.
+// Reads a screensaver option at argv[i] into `embed` (--fps into `showFrameRate`), taking its
+// value from "=VALUE" or the next argument (moving i past it). Returns false when argv[i] is no
+// such option; `problem` is set when it is one with a bad or missing value.
 bool readEmbedOption(int argc, const char* const* argv, int& i, EmbedRequest& embed,
-                     std::string& problem) {
+                     bool& showFrameRate, std::string& problem) {
     const std::string arg = argv[i];
     const size_t equals = arg.find('=');
     const size_t dashes = arg.compare(0, 2, "--") == 0 ? 2 : 1;
@@ -129,7 +129,7 @@ bool readEmbedOption(int argc, const char* const* argv, int& i, EmbedRequest& em
         if (equals != std::string::npos) {
             problem = "option " + shownName + " takes no value";
         } else if (name == "fps") {
-            embed.showFrameRate = true;
+            showFrameRate = true;
         } else {
             embed.target =
                 name == "root" ? EmbedRequest::Target::root : EmbedRequest::Target::ownWindow;
@@ -287,7 +287,7 @@ CommandLine readCommandLine(const std::string& program, int argc, const char* co
             return line;
         }
         std::string embedProblem;
-        if (readEmbedOption(argc, argv, i, line.embed, embedProblem)) {
+        if (readEmbedOption(argc, argv, i, line.embed, line.showFrameRate, embedProblem)) {
             if (!embedProblem.empty()) {
                 return refused(program, embedProblem);
             }
@@ -300,6 +300,10 @@ CommandLine readCommandLine(const std::string& program, int argc, const char* co
             }
             if (name == "no-sound") {
                 line.sound = false;
+                continue;
+            }
+            if (name == "fps") {
+                line.showFrameRate = true;
                 continue;
             }
             line.action = name == "help" ? CommandLine::Action::help : CommandLine::Action::version;
@@ -378,7 +382,7 @@ WindowPlace placeWindow(const WindowRequest& request, int screenWidth, int scree
 std::string usageText(const std::string& program, const std::string& dataFolder) {
     std::string where = dataFolder.empty() ? std::string("(no data folder found)") : dataFolder;
     std::string text;
-    text += "Usage: " + program + " [--no-sound] [X option]...\n";
+    text += "Usage: " + program + " [--no-sound] [--fps] [X option]...\n";
     text += "  or:  " + program + " --root | --window-id ID [screensaver option]...\n";
     text += "  or:  " + program + " --help | --version\n";
     text += "A small sea with ten boats in real-time 3D. You steer boat 0 and fire its gun.\n"
@@ -425,7 +429,7 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "                      3600, default 10)\n"
             "  --delay USECONDS    at least this long between frames (0 to 10000000;\n"
             "                      default one frame per tick, 50 a second)\n"
-            "  --fps               accepted, as the daemon's settings may pass it\n"
+            "  --fps               show the frame-rate line, as F does in a window\n"
             "  --look PROGRAM      run selvane, selvane-overcast or selvane-altsky instead\n"
             "Unattended, boat 0 steers itself and fires now and then, the camera tours\n"
             "the views, and no key or pointer reaches the program; it ends with status 0\n"
@@ -435,6 +439,8 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "  --no-sound          open no audio device: the program runs silent\n"
             "  -h, --help          show this text and exit\n"
             "  --version           show the name, version and licence and exit\n"
+            "  --fps               show the frame-rate line from the start (F shows or hides\n"
+            "                      it)\n"
             "  --                  end of the options; nothing may follow, since the program\n"
             "                      takes no operands\n"
             "Anything else is refused with a message, before a window opens.\n"

@@ -19,6 +19,7 @@
 #include "app/frame_loop.h"
 #include "app/os_process.h"
 #include "app/platform.h"
+#include "app/settings.h"
 #include "app/x11_display.h"
 #include "gen/world_build.h"
 #include "sim/unattended.h"
@@ -321,6 +322,8 @@ int runEmbeddedWindow(const std::string& program, const CommandLine& line, char*
     // Errors of the window's going are this platform's to judge, whatever handler the toolkit set.
     XSetErrorHandler(noteError);
     buildWorld();
+    // The settings file is the window's: unattended, only --fps shows the frame-rate line.
+    settings.showFrameRate = line.showFrameRate ? 1 : 0;
     platform.redraw = wantFrame;
     int doubleBuffered = 0;
     glXGetConfig(display, &visual, GLX_DOUBLEBUFFER, &doubleBuffered);

@@ -6,9 +6,11 @@
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <cstring>
 
+#include "app/commands.h"
 #include "app/input.h"
 #include "app/x11_key_map.h"
 
@@ -22,6 +24,7 @@ struct Watch {
     Display* toolkit;
     Display* own;
     int keyboardEvent; // the first event code of the keyboard extension on the own connection
+    int pausePresses;  // presses of the Pause key heard and not yet acted on
 };
 Watch watch{};
 
@@ -44,6 +47,12 @@ bool follow(XEvent& e) {
     case KeyRelease:
         event.kind = e.type == KeyPress ? KeyFocusEvent::KeyDown : KeyFocusEvent::KeyUp;
         event.keyCode = int(e.xkey.keycode);
+        // The toolkit reports nothing for the Pause key: a new press of it (not a repeat, nor
+        // a key down since the focus came) is heard here and acted on with the next tick.
+        if (e.type == KeyPress && XLookupKeysym(&e.xkey, 0) == XK_Pause &&
+            keyFocus.down[event.keyCode & (keyCodeCount - 1)] == 0) {
+            ++watch.pausePresses;
+        }
         followKeyFocusEvent(event);
         return false;
     case FocusIn:
@@ -156,4 +165,9 @@ void followKeyFocus() {
     settleKeyFocus();
     readKeyEvents();
     finishKeyFocusRead();
+    // Here, between callbacks, rather than while a delivered key's callback reads the
+    // connection.
+    for (; watch.pausePresses > 0; --watch.pausePresses) {
+        keyHeard({true, keyPause});
+    }
 }

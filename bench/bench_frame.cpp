@@ -13,6 +13,8 @@
 #include "app/frame_draw.h"
 #include "app/glut_window.h"
 #include "app/os_process.h"
+#include "app/overlays.h"
+#include "app/settings.h"
 #include "bench/literal_scene.h"
 #include "gen/world_build.h"
 #include "render/boat_draw.h"
@@ -140,6 +142,16 @@ void drawNormalsWhenOn() {
     }
 }
 
+// The keys panel and the frame-rate line over the frame, as when H and F are on; off again after,
+// so that the whole-frame runs stay the plain frame.
+void drawOverlaysOn() {
+    overlayState.keysPanel = 1;
+    settings.showFrameRate = 1;
+    drawOverlays(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    overlayState.keysPanel = 0;
+    settings.showFrameRate = 0;
+}
+
 const Step frameSteps[] = {
     {"camera, clear, lights", beginFrame, beginFrame},
     {"sky, sun, terrain", drawSkyAndSun, literalDrawSkyAndSun},
@@ -150,6 +162,7 @@ const Step frameSteps[] = {
     {"water", drawWater, literalDrawWater},
     {"normals", drawNormalsWhenOn, drawNormalsWhenOn},
     {"compass", drawCompass, drawCompass},
+    {"keys panel, frame rate", drawOverlaysOn, drawOverlaysOn},
     {"swap", glutSwapBuffers, glutSwapBuffers},
 };
 constexpr int stepCount = sizeof frameSteps / sizeof frameSteps[0];

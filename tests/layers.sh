@@ -24,7 +24,7 @@ check "X headers outside app/x11_*" "$(offenders 'X11/|GL/glx' "${not_x11[@]}")"
 check "GL or toolkit headers in math, world, sim or gen" \
     "$(offenders 'GL/' math/* world/* sim/* gen/*)"
 plain=(app/input.* app/commands.* app/mouse.* app/state_trace.* app/frame_loop.* app/platform.*
-    app/frame_draw.* app/os_process.*)
+    app/frame_draw.* app/os_process.* app/pause.* app/overlays.* app/frame_meter.*)
 check "the toolkit or a platform file in app's plain files" \
     "$(offenders 'GL/glut|GL/freeglut|app/glut_|app/x11_' "${plain[@]}")"
 ((status == 0)) && echo "the layers hold"

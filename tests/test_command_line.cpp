@@ -106,21 +106,32 @@ TEST(CommandLine, AnswersHelpAndVersionInTheOrderGiven) {
     }
 }
 
-TEST(CommandLine, NoSoundRunsSilentAndIsNoToolkitOption) {
+// The program's own switches: --no-sound runs silent, --fps shows the frame-rate line from the
+// start (with one dash too, as the screensaver daemon's settings pass it); neither takes a value
+// or reaches the toolkit.
+TEST(CommandLine, NoSoundAndFpsAreTheProgramsOwnSwitches) {
     struct Case {
         std::vector<std::string> args;
         CommandLine::Action action;
         bool sound;
+        bool shown;
     };
     const Case cases[] = {
-        {{}, CommandLine::Action::run, true},
-        {{"--no-sound"}, CommandLine::Action::run, false},
-        {{"--no"}, CommandLine::Action::run, false},
-        {{"-iconic", "--no-sound", "-sync"}, CommandLine::Action::run, false},
-        {{"--no-sound", "--help"}, CommandLine::Action::help, false},
-        {{"--no-sound=yes"}, CommandLine::Action::refuse, true},
-        {{"-no-sound"}, CommandLine::Action::refuse, true},
-        {{"--", "--no-sound"}, CommandLine::Action::refuse, true},
+        {{}, CommandLine::Action::run, true, false},
+        {{"--no-sound"}, CommandLine::Action::run, false, false},
+        {{"--no"}, CommandLine::Action::run, false, false},
+        {{"-iconic", "--no-sound", "-sync"}, CommandLine::Action::run, false, false},
+        {{"--no-sound", "--help"}, CommandLine::Action::help, false, false},
+        {{"--no-sound=yes"}, CommandLine::Action::refuse, true, false},
+        {{"-no-sound"}, CommandLine::Action::refuse, true, false},
+        {{"--", "--no-sound"}, CommandLine::Action::refuse, true, false},
+        {{"--fps"}, CommandLine::Action::run, true, true},
+        {{"--f"}, CommandLine::Action::run, true, true},
+        {{"-fps"}, CommandLine::Action::run, true, true},
+        {{"-iconic", "--fps", "--fps", "--no-sound"}, CommandLine::Action::run, false, true},
+        {{"--fps", "--help"}, CommandLine::Action::help, true, false},
+        {{"--fps=1"}, CommandLine::Action::refuse, true, false},
+        {{"--", "--fps"}, CommandLine::Action::refuse, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.args));
@@ -128,8 +139,10 @@ TEST(CommandLine, NoSoundRunsSilentAndIsNoToolkitOption) {
         EXPECT_EQ(line.action, c.action) << line.problem;
         if (c.action == CommandLine::Action::run) {
             EXPECT_EQ(line.sound, c.sound);
+            EXPECT_EQ(line.showFrameRate, c.shown);
             for (const std::string& option : line.toolkitOptions) {
                 EXPECT_NE(option, "--no-sound");
+                EXPECT_NE(option, "--fps");
             }
         }
     }
@@ -243,7 +256,7 @@ TEST(CommandLine, ScreensaverOptionsChooseTheWindowAndTheUnattendedRun) {
         EXPECT_EQ(line.embed.windowId, c.windowId);
         EXPECT_EQ(line.embed.delayMicroseconds, c.delay);
         EXPECT_EQ(line.embed.tourSeconds, c.tour);
-        EXPECT_EQ(line.embed.showFrameRate, c.fps);
+        EXPECT_EQ(line.showFrameRate, c.fps);
         EXPECT_EQ(line.embed.look, c.look);
         // None of them reaches the toolkit.
         EXPECT_TRUE(line.toolkitOptions.empty());
@@ -356,7 +369,7 @@ TEST(CommandLine, UsageNamesTheProgramItsImagesAndTheirFolderInShortLines) {
     for (const char* part :
          {"Usage: selvane ", "niebo1.bmp", "dno2.bmp", "zagiel.bmp", "drewno.bmp", "niebo1nrm.bmp",
           "/opt/sea/share/selvane", "SELVANE_SEED", "-geometry", "-display", "-iconic", "Esc",
-          "F11", "--no-sound", "  M  ", "-, +", "--  ", "Exit status"}) {
+          "F11", "--no-sound", "--fps", "  M  ", "-, +", "--  ", "Exit status"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     const std::string version = versionText();

@@ -709,7 +709,12 @@ class Test:
         self.started = []
         self.held = []
         self.home = os.path.join(self.tmp, "home")
-        os.makedirs(os.path.join(self.home, ".config"))
+        os.makedirs(os.path.join(self.home, ".config", "selvane"))
+        # The settings say the first start's hint has been shown, which keeps it out of the
+        # pictures the tests take; a test of the first start gives a configuration folder of its
+        # own (env={"XDG_CONFIG_HOME": ...}).
+        with open(os.path.join(self.home, ".config", "selvane", "settings"), "w") as f:
+            f.write("keys-hint-shown = 1\n")
         os.environ.update(LIBGL_ALWAYS_SOFTWARE="1", GALLIUM_DRIVER="llvmpipe")
         # The programs play their sound into the audio library's silent output, so that a
         # machine with no sound card or server runs them as a desktop would, with nothing said

@@ -40,6 +40,11 @@ SLOW=1
 if grep -q '^SELVANE_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then SLOW=4; fi
 
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/selvane-test.XXXXXX")
+# A private settings folder, so that a developer's own settings never change a result. It says
+# that the first start's hint has been shown, which keeps the hint out of the tests' pictures.
+export XDG_CONFIG_HOME=$TMP/config
+mkdir -p "$XDG_CONFIG_HOME/selvane"
+printf 'keys-hint-shown = 1\n' >"$XDG_CONFIG_HOME/selvane/settings"
 # The processes this script started, each as PID:START-TIME.
 STARTED=()
 
