@@ -28,6 +28,7 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
+    measureTriedDisplay();
     const SettingsReading remembered = readSettingsFile(settingsPath(), program);
     settings = remembered.values;
     if (!remembered.warning.empty()) {

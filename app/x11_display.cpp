@@ -166,9 +166,14 @@ std::string tryDisplay(const std::string& program, bool nameGiven, const std::st
         XCloseDisplay(display);
         return program + ": display " + quotedName + " has no GLX (OpenGL) support";
     }
-    measureDrawable(display, drawableWidth, drawableHeight);
     triedDisplay = display;
     return "";
+}
+
+void measureTriedDisplay() {
+    if (triedDisplay != nullptr) {
+        measureDrawable(triedDisplay, drawableWidth, drawableHeight);
+    }
 }
 
 void triedDrawableSize(int& width, int& height) {

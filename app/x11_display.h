@@ -16,8 +16,11 @@
 std::string tryDisplay(const std::string& program, bool nameGiven, const std::string& name);
 void releaseTriedDisplay();
 
-// The largest width and height the display's GL renderer draws (GL_MAX_VIEWPORT_DIMS), measured
-// by tryDisplay; 0 when it could not be measured.
+// Measures, on the display tryDisplay opened, the largest width and height its GL renderer draws
+// (GL_MAX_VIEWPORT_DIMS), with a throw-away window and context: for a platform that opens a
+// window of its own, never for one that draws into another program's window.
+void measureTriedDisplay();
+// What measureTriedDisplay found; 0 when it could not be measured or was not asked.
 void triedDrawableSize(int& width, int& height);
 
 // Sets the largest size in the window manager's size hints of the current GL context's window,

@@ -81,7 +81,9 @@ def body(t):
         fail("the frame-rate line is not in the top left corner: %d pixels in %s" % (n, box))
     d.key("Escape")
     p.wait_exit(status=1)
-    if p.err().count("\n") != len(p.update()):
+    # The sound's own trace lines follow the ticks; anything else would be a message.
+    other = [l for l in p.err().splitlines() if not l.startswith("selvane: sound ")]
+    if len(other) != len(p.update()):
         fail("the program printed more than its trace: %s" % p.err()[-500:])
 
     note("--fps shows the line from the start; F hides it")
