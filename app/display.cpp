@@ -3,6 +3,8 @@
 
 #include <GL/glut.h>
 
+#include "app/screenshot.h"
+
 #include "render/boat_draw.h"
 #include "render/camera.h"
 #include "render/compass_draw.h"
@@ -49,6 +51,9 @@ void displayScene() {
         drawNormals();
     }
     drawCompass();
+    // The scene as it is seen; what is drawn over it from here on stays out of a screenshot.
+    takeRequestedScreenshot();
+    drawScreenshotNotice();
     glFinish();
     glutSwapBuffers();
 }

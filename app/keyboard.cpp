@@ -8,6 +8,7 @@
 
 #include "app/key_focus.h"
 #include "app/program.h"
+#include "app/screenshot.h"
 #include "app/state_trace.h"
 #include "gen/world_build.h"
 #include "render/free_camera.h"
@@ -139,6 +140,9 @@ void actOnSpecialDown(int key) {
     w.keyState[key] = 1;
     if (key == GLUT_KEY_F11) {
         toggleFullScreen();
+    }
+    if (key == GLUT_KEY_F12) {
+        requestScreenshot();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "app/key_repeat.h"
 #include "app/keyboard.h"
 #include "app/mouse.h"
+#include "app/screenshot.h"
 #include "app/state_trace.h"
 #include "app/window_identity.h"
 #include "app/x_display.h"
@@ -129,6 +130,7 @@ void onTimer(int) {
     // A key let go in another window after the focus moved never sends its release here.
     followKeyFocus();
     stepSimulation();
+    followScreenshots();
     traceState("tick", 0);
     glutPostRedisplay();
 }
