@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/commands.h"
 #include "render/image_lookup.h"
 #include "world/message_text.h"
 #include "world/variant.h"
@@ -223,28 +224,9 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
     text += "  or:  " + program + " --help | --version\n";
     text += "A small sea with ten boats in real-time 3D. You steer boat 0 and fire its gun.\n"
             "\n"
-            "Keys:\n"
-            "  Left, Right (held)  turn boat 0\n"
-            "  Up, Down (held)     speed up, slow down\n"
-            "  C, Z (held)         turn the gun one way, the other\n"
-            "  S, X (held)         raise, lower the gun\n"
-            "  Space               fire a shell\n"
-            "  1 to 9              camera: 1 under water, 2 chase low, 3 bow, 4 ahead\n"
-            "                      looking back, 5 orbit, 6 chase high, 7 beside, 8 from\n"
-            "                      the centre, 9 from above\n"
-            "  0                   free camera, steered by the mouse (a drag or the wheel in\n"
-            "                      another camera takes that view over as the free camera):\n"
-            "  left-drag           turn round the point looked at\n"
-            "  wheel               come closer, move away\n"
-            "  right-drag          slide the point looked at across the sea\n"
-            "  left click          raise a ripple on the water under the pointer\n"
-            "  W                   show or hide the water normals\n"
-            "  Q                   switch boat 0 between sailboat and motorboat\n"
-            "  E, R                make boat 0 bigger, smaller\n"
-            "  F1                  build a new world\n"
-            "  F11                 full screen on or off\n"
-            "  Esc                 quit\n"
-            "\n"
+            "Keys:\n";
+    text += keyHelpText();
+    text += "\n"
             "Image files (uncompressed 24-bit Windows bitmaps), read at start and at F1:\n";
     text += "  " + std::string(skyReflectionFile) + " (sky reflection), dno2.bmp (seabed),\n";
     text +=

@@ -2,44 +2,15 @@
 // set their keyState flag for the tick to read. No drawing here.
 #include "app/keyboard.h"
 
-#include <GL/glut.h>
-
-#include <cstdlib>
-
-#include "app/key_focus.h"
-#include "app/program.h"
-#include "app/screenshot.h"
+#include "app/commands.h"
+#include "app/input.h"
 #include "app/state_trace.h"
-#include "gen/world_build.h"
-#include "render/free_camera.h"
-#include "sim/shells.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr int ordinaryKeyBase = 256;
 constexpr int specialKeyLimit = 256; // special codes 0..255 have a keyState entry
-
-// The held letters C, S, X and Z share one entry whichever case was typed; every other key
-// has its own entry at 256 + its code.
-int heldKeyEntry(unsigned char key) {
-    switch (key) {
-    case 'C':
-    case 'c':
-        return keyGunYawDown;
-    case 'S':
-    case 's':
-        return keyGunPitchDown;
-    case 'X':
-    case 'x':
-        return keyGunPitchUp;
-    case 'Z':
-    case 'z':
-        return keyGunYawUp;
-    default:
-        return ordinaryKeyBase + key;
-    }
-}
 
 // A press of a key already down is the display's auto-repeat when repeats come as presses
 // alone; otherwise the key is marked down until its release. Where the window's events are
@@ -73,76 +44,6 @@ void noteRelease(int entry) {
         if (onSameKey(entry, e)) {
             p.down[e] = 0;
         }
-    }
-}
-
-void actOnKeyDown(unsigned char key) {
-    World& w = world;
-    Boat& selected = w.boats[w.selectedBoat];
-    switch (key) {
-    case 27:
-        std::exit(1);
-    case ' ':
-        fireSelectedBoatGun();
-        break;
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
-        w.cameraMode = key - '1';
-        leaveFreeCamera();
-        break;
-    case '0':
-        // The free camera takes over the view on screen; the key keeps its flag like any key
-        // that the tick does not read.
-        enterFreeCamera(w);
-        w.keyState[heldKeyEntry(key)] = 1;
-        break;
-    case 'W':
-    case 'w':
-        w.showNormals = w.showNormals == 0 ? 1 : 0;
-        break;
-    case 'Q':
-    case 'q':
-        selected.kind = selected.kind + 1 >= 2 ? Sailboat : selected.kind + 1;
-        break;
-    case 'E':
-    case 'e':
-        selected.scale += 0.05f;
-        if (selected.scale > 1.5f) {
-            selected.scale = 1.5f;
-        }
-        break;
-    case 'R':
-    case 'r':
-        selected.scale -= 0.05f;
-        if (selected.scale < 0.5f) {
-            selected.scale = 0.5f;
-        }
-        break;
-    default:
-        w.keyState[heldKeyEntry(key)] = 1;
-        break;
-    }
-}
-
-void actOnSpecialDown(int key) {
-    World& w = world;
-    if (key == GLUT_KEY_F1) {
-        buildWorld();
-        return;
-    }
-    w.keyState[key] = 1;
-    if (key == GLUT_KEY_F11) {
-        toggleFullScreen();
-    }
-    if (key == GLUT_KEY_F12) {
-        requestScreenshot();
     }
 }
 
@@ -200,31 +101,29 @@ void releaseKeysDown() {
 
 void onKeyDown(unsigned char key, int, int) {
     if (!isRepeatedPress(keyPressEntry(key))) {
-        actOnKeyDown(key);
+        pressKey({false, key});
     }
     traceState("down", key);
 }
 
 void onKeyUp(unsigned char key, int, int) {
-    World& w = world;
     noteRelease(keyPressEntry(key));
-    w.keyState[heldKeyEntry(key)] = 0;
+    releaseKey({false, key});
     traceState("up", key);
 }
 
 void onSpecialDown(int key, int, int) {
     // Codes outside the table are not recorded, and so cannot be told apart when repeated.
     if (key >= 0 && key < specialKeyLimit && !isRepeatedPress(key)) {
-        actOnSpecialDown(key);
+        pressKey({true, key});
     }
     traceState("special-down", key);
 }
 
 void onSpecialUp(int key, int, int) {
-    World& w = world;
     if (key >= 0 && key < specialKeyLimit) {
         noteRelease(key);
-        w.keyState[key] = 0;
+        releaseKey({true, key});
     }
     traceState("special-up", key);
 }

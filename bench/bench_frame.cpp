@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/program.h"
+#include "app/frame_draw.h"
+#include "app/glut_window.h"
 #include "bench/literal_scene.h"
 #include "gen/world_build.h"
 #include "render/boat_draw.h"

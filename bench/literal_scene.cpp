@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "app/display.h"
+#include "app/frame_draw.h"
 #include "render/boat_draw.h"
 #include "render/compass_draw.h"
 #include "render/shell_draw.h"

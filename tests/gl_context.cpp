@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 
-#include "app/program.h"
+#include "app/glut_window.h"
 
 namespace {
 bool opened = false;

@@ -6,7 +6,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-#include "app/display.h"
+#include "app/frame_draw.h"
 #include "gen/world_build.h"
 #include "gl_context.h"
 #include "render/sky_draw.h"

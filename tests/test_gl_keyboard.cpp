@@ -4,9 +4,9 @@
 
 #include <GL/freeglut.h>
 
-#include "app/key_focus.h"
-#include "app/key_repeat.h"
+#include "app/input.h"
 #include "app/keyboard.h"
+#include "app/x11_keyboard.h"
 #include "gl_context.h"
 #include "world/world.h"
 

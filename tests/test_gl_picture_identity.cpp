@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
+#include "app/frame_draw.h"
 #include "bench/literal_scene.h"
 #include "gen/world_build.h"
 #include "gl_context.h"

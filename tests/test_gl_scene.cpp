@@ -4,7 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "app/display.h"
+#include "app/frame_draw.h"
 #include "gl_context.h"
 #include "gl_scene_setup.h"
 #include "render/terrain_draw.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
+#include "app/frame_draw.h"
 #include "app/screenshot.h"
 #include "gen/world_build.h"
 #include "gl_context.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/key_focus.h"
+#include "app/input.h"
 #include "app/keyboard.h"
 #include "world/world.h"
 

@@ -21,7 +21,7 @@
 // - At the start of a tick the toolkit has delivered every key event sent before the last read
 //   (its main loop empties its queue before it runs the timer), so every queued step is settled
 //   then: releases are applied, and presses it gave no callback for (modifier keys) are dropped.
-#include "app/key_focus.h"
+#include "app/input.h"
 
 #include "app/keyboard.h"
 

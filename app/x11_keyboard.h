@@ -7,7 +7,7 @@
 // repeat. When the server grants it, fills keyPresses (ignoreRepeats and sameKey) and
 // returns true; otherwise leaves keyPresses as it is and returns false. When granted it also
 // opens the program's own connection to that display, which hears the window's key and focus
-// events and keyboard mapping changes as they happen (app/key_focus.h decides what they do).
+// events and keyboard mapping changes as they happen (app/input.h decides what they do).
 bool useDetectableKeyRepeat();
 
 // Once per tick: settles what the focus changes heard so far do to the held keys, and learns the

@@ -1,6 +1,6 @@
 // Tries the display the toolkit is about to open, and does for its window what the toolkit
 // cannot, with Xlib and GLX; the only X code of start-up and of the window.
-#include "app/x_display.h"
+#include "app/x11_display.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

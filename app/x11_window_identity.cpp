@@ -1,6 +1,6 @@
 // Sets the window's identity properties on the toolkit's X display and ends the launcher's
 // startup notification. The toolkit offers none of this, so it is Xlib on the toolkit's window.
-#include "app/window_identity.h"
+#include "app/x11_window_identity.h"
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>

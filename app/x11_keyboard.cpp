@@ -1,7 +1,7 @@
 // Detectable auto-repeat on the toolkit's X display, the key entries each physical key can give,
 // and a connection of the program's own that hears the window's key, focus and keyboard mapping
-// events. Thin: what they mean is decided in app/key_focus.cpp and the keyboard callbacks.
-#include "app/key_repeat.h"
+// events. Thin: what they mean is decided in app/input.cpp and the keyboard callbacks.
+#include "app/x11_keyboard.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "app/key_focus.h"
+#include "app/input.h"
 #include "app/keyboard.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Program entry, the timer and the reshape callback.
-#include "app/program.h"
+#include "app/glut_window.h"
 
 #include <GL/freeglut.h>
 #include <cerrno>
@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/display.h"
-#include "app/key_repeat.h"
+#include "app/frame_draw.h"
 #include "app/keyboard.h"
 #include "app/mouse.h"
 #include "app/screenshot.h"
 #include "app/state_trace.h"
-#include "app/window_identity.h"
-#include "app/x_display.h"
+#include "app/x11_display.h"
+#include "app/x11_keyboard.h"
+#include "app/x11_window_identity.h"
 #include "gen/world_build.h"
 #include "render/image_lookup.h"
 #include "sim/tick.h"

@@ -1,5 +1,5 @@
 // Draws one frame: camera, clear, lights, then every part of the scene in order.
-#include "app/display.h"
+#include "app/frame_draw.h"
 
 #include <GL/glut.h>
 

@@ -1,6 +1,6 @@
 // Which physical keys are down in the window, followed in the display's own order of key and
 // focus events: whether a press is new or a repeat, and which held keys to release when the
-// focus moves. Plain code; the X side (app/key_repeat.cpp) feeds it the events.
+// focus moves. Plain code; the X side (app/x11_keyboard.cpp) feeds it the events.
 #pragma once
 
 #include <cstdint>
