@@ -32,4 +32,7 @@ fi
 export LC_ALL=$locale LANG=$locale
 unset LANGUAGE
 echo "-- in $locale: decimal point '$(locale decimal_point)'"
-exec bash "$here/$script" "$build" "$@"
+case $script in
+    *.py) exec python3 -B "$here/$script" "$build" "$@" ;;
+    *) exec bash "$here/$script" "$build" "$@" ;;
+esac
