@@ -192,6 +192,7 @@ CommandLine readCommandLine(const std::string& program, int argc, const char* co
     }
     if (!geometry.empty()) {
         readGeometry(geometry, line.window);
+        line.geometry = geometry;
     }
     if (line.displayGiven) {
         line.toolkitOptions.push_back("-display");

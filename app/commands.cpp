@@ -5,6 +5,7 @@
 
 #include "app/glut_window.h"
 #include "app/screenshot.h"
+#include "app/session.h"
 #include "gen/world_build.h"
 #include "render/free_camera.h"
 #include "sim/shells.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr int ordinaryKeyBase = 256;
 
 void quit(int) {
-    std::exit(1);
+    endProgram(1);
 }
 
 void fire(int) {

@@ -16,6 +16,8 @@
 #include "app/keyboard.h"
 #include "app/mouse.h"
 #include "app/screenshot.h"
+#include "app/session.h"
+#include "app/settings.h"
 #include "app/state_trace.h"
 #include "app/x11_display.h"
 #include "app/x11_keyboard.h"
@@ -58,6 +60,10 @@ int openClosedStandardStreams() {
     return closed;
 }
 
+// Set at start when the last run ended in full screen; the first tick with the window shown
+// puts it back.
+bool fullScreenPending = false;
+
 } // namespace
 
 int runProgram(int argc, char** argv) {
@@ -82,6 +88,10 @@ int runProgram(int argc, char** argv) {
         return 1;
     }
     keepLargeAllocations();
+    loadSettings(program);
+    // From here a SIGTERM or SIGINT waits for the first tick, so the settings are written even
+    // when it comes while the window opens or the world is built.
+    catchEndSignals();
     // The toolkit gets its own options only: -geometry is read here, the last one counting, and
     // placed on the screen the toolkit opened.
     std::vector<char*> toolkitArgs{argv[0]};
@@ -92,20 +102,24 @@ int runProgram(int argc, char** argv) {
     int toolkitArgc = int(toolkitArgs.size()) - 1;
     glutInit(&toolkitArgc, toolkitArgs.data());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    const WindowPlace place =
-        placeWindow(line.window, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+    const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+    const WindowRequest request = rememberedWindow(line, screenWidth, screenHeight);
+    const WindowPlace place = placeWindow(request, screenWidth, screenHeight);
     // The toolkit places a window only at a position counted from the top left and not below 0;
     // any other is left to the window manager at first and moved here once the window is open.
-    const bool placedHere =
-        line.window.fromRight || line.window.fromBottom || place.x < 0 || place.y < 0;
+    const bool placedHere = request.fromRight || request.fromBottom || place.x < 0 || place.y < 0;
     glutInitWindowSize(place.width, place.height);
     glutInitWindowPosition(placedHere ? -1 : place.x, placedHere ? -1 : place.y);
     glutCreateWindow(argv[0]);
     setWindowIdentity(argv[0]);
     releaseTriedDisplay();
     if (placedHere) {
-        moveWindowWithGravity(place.x, place.y, line.window.fromRight, line.window.fromBottom);
+        moveWindowWithGravity(place.x, place.y, request.fromRight, request.fromBottom);
     }
+    // Full screen comes back once the window is shown, when a window manager acts on it.
+    fullScreenPending = fullScreenRemembered(line);
+    settings.fullScreen = 0;
     buildWorld();
     glutDisplayFunc(displayScene);
     glutSpecialFunc(onSpecialDown);
@@ -120,6 +134,8 @@ int runProgram(int argc, char** argv) {
     // held key act twice and loses quick taps. Elsewhere that filter is the best there is.
     glutIgnoreKeyRepeat(useDetectableKeyRepeat() ? 0 : 1);
     glutReshapeFunc(onReshape);
+    // Closing the window ends the program through the toolkit, which calls this first.
+    glutCloseFunc(saveAtEnd);
     glutTimerFunc(tickMilliseconds, onTimer, 0);
     glutMainLoop();
     return 0;
@@ -127,6 +143,11 @@ int runProgram(int argc, char** argv) {
 
 void onTimer(int) {
     glutTimerFunc(tickMilliseconds, onTimer, 0);
+    followEndSignals();
+    if (fullScreenPending && windowViewable()) {
+        fullScreenPending = false;
+        toggleFullScreen();
+    }
     // A key let go in another window after the focus moved never sends its release here.
     followKeyFocus();
     stepSimulation();
@@ -151,6 +172,12 @@ void toggleFullScreen() {
     if (glutGet(GLUT_INIT_STATE) == 0 || glutGetWindow() == 0) {
         return;
     }
+    // The settings keep the size and place the window had before it went full screen.
+    Settings& s = settings;
+    if (s.fullScreen == 0) {
+        noteWindowPlace();
+    }
+    s.fullScreen = s.fullScreen == 0 ? 1 : 0;
     if (windowManagerDoesFullScreen()) {
         glutFullScreenToggle();
         return;
