@@ -144,7 +144,8 @@ std::string screenshotReport(const std::string& program, const ScreenshotSaved& 
     if (saved.problem.empty()) {
         return program + ": screenshot saved: \"" + escapedText(saved.path) + "\"";
     }
-    return program + ": screenshot not saved: " + escapedText(saved.problem);
+    // The reason quotes its paths escaped already.
+    return program + ": screenshot not saved: " + saved.problem;
 }
 
 void takeRequestedScreenshot() {

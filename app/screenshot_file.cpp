@@ -8,6 +8,7 @@
 
 #include "app/atomic_file.h"
 #include "app/user_folders.h"
+#include "world/message_text.h"
 
 namespace {
 
@@ -131,8 +132,8 @@ ScreenshotSaved saveScreenshot(const ScreenshotPicture& picture, const std::stri
             return {path, ""};
         }
         if (!written.nameTaken) {
-            return {"", "cannot write in \"" + folder + "\": " + written.problem};
+            return {"", "cannot write in \"" + escapedText(folder) + "\": " + written.problem};
         }
     }
-    return {"", "every name for this second is taken in \"" + folder + "\""};
+    return {"", "every name for this second is taken in \"" + escapedText(folder) + "\""};
 }

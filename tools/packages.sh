@@ -27,8 +27,8 @@ need_packages() {
 }
 
 # The names are those of Debian 12 and 13 alike, unversioned where Debian has them.
-BUILD_PACKAGES=(cmake ninja-build g++ libglut-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libgtest-dev
-    libbenchmark-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ libglut-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libpng-dev
+    libgtest-dev libbenchmark-dev)
 # xprop and xwininfo (x11-utils) read the window's properties and place; openbox and wmctrl are
 # a real window manager and a client that lists its windows, as a task bar does.
 DISPLAY_PACKAGES=(xvfb xdotool x11-apps x11-utils imagemagick openbox wmctrl)
