@@ -89,9 +89,6 @@ int runProgram(int argc, char** argv) {
     }
     keepLargeAllocations();
     loadSettings(program);
-    // From here a SIGTERM or SIGINT waits for the first tick, so the settings are written even
-    // when it comes while the window opens or the world is built.
-    catchEndSignals();
     // The toolkit gets its own options only: -geometry is read here, the last one counting, and
     // placed on the screen the toolkit opened.
     std::vector<char*> toolkitArgs{argv[0]};
@@ -136,6 +133,10 @@ int runProgram(int argc, char** argv) {
     glutReshapeFunc(onReshape);
     // Closing the window ends the program through the toolkit, which calls this first.
     glutCloseFunc(saveAtEnd);
+    // From here on a SIGTERM or SIGINT is handled at the next tick, settings written. Before, it
+    // ends the program at once, as it always has: nothing is there to remember yet, and the
+    // toolkit may wait in the window's creation for good (-iconic under a window manager).
+    catchEndSignals();
     glutTimerFunc(tickMilliseconds, onTimer, 0);
     glutMainLoop();
     return 0;
