@@ -1,11 +1,8 @@
 // The command table and what each command does to the World. Adding a key is adding a row.
 #include "app/commands.h"
 
-#include <cstdlib>
-
-#include "app/glut_window.h"
+#include "app/platform.h"
 #include "app/screenshot.h"
-#include "app/session.h"
 #include "gen/world_build.h"
 #include "render/free_camera.h"
 #include "sim/shells.h"
@@ -16,7 +13,7 @@ namespace {
 constexpr int ordinaryKeyBase = 256;
 
 void quit(int) {
-    endProgram(1);
+    platform.quit(1);
 }
 
 void fire(int) {
@@ -67,7 +64,7 @@ void newWorld(int) {
 }
 
 void fullScreen(int) {
-    toggleFullScreen();
+    platform.toggleFullScreen();
 }
 
 void screenshot(int) {
@@ -283,15 +280,17 @@ int keyFlagEntry(KeyInput key) {
     return ordinaryKeyBase + key.code;
 }
 
-void pressKey(KeyInput key) {
+int pressKey(KeyInput key) {
     World& w = world;
     const KeyBinding* b = findKeyBinding(key);
-    if (b == nullptr || b->flag) {
-        w.keyState[keyFlagEntry(key)] = 1;
+    const int flag = b == nullptr || b->flag ? keyFlagEntry(key) : -1;
+    if (flag >= 0) {
+        w.keyState[flag] = 1;
     }
     if (b != nullptr && b->act != nullptr) {
         b->act(key.special ? key.code : upperCase(key.code));
     }
+    return flag;
 }
 
 void releaseKey(KeyInput key) {

@@ -1,4 +1,4 @@
-// What each key does, as one table: the key callbacks act by it, and --help, the manual page and
+// What each key does, as one table: the input model acts by it, and --help, the manual page and
 // the README's key list are written from it. Plain code: no toolkit and no X here.
 #pragma once
 
@@ -47,8 +47,8 @@ const KeyBinding* findKeyBinding(KeyInput key);
 int keyFlagEntry(KeyInput key);
 
 // A new press: the key's command, and its flag when it keeps one (every key without a command
-// does). A repeat of a held key must not come here.
-void pressKey(KeyInput key);
+// does). Returns the keyState entry it set, or -1. A repeat of a held key must not come here.
+int pressKey(KeyInput key);
 
 // A release: the key's flag is cleared.
 void releaseKey(KeyInput key);

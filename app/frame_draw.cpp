@@ -1,7 +1,7 @@
-// Draws one frame: camera, clear, lights, then every part of the scene in order.
+// Draws one frame: camera, clear, lights, then every part of the scene in order. No toolkit here.
 #include "app/frame_draw.h"
 
-#include <GL/glut.h>
+#include <GL/gl.h>
 
 #include "app/screenshot.h"
 
@@ -38,7 +38,7 @@ void beginFrame() {
     placeLights();
 }
 
-void displayScene() {
+void drawFrame() {
     const World& w = world;
     beginFrame();
     drawSkyAndSun();
@@ -55,5 +55,4 @@ void displayScene() {
     takeRequestedScreenshot();
     drawScreenshotNotice();
     glFinish();
-    glutSwapBuffers();
 }

@@ -1,7 +1,9 @@
-// The display callback: one whole frame in its fixed drawing order.
+// One whole frame in its fixed drawing order, into the current GL context; the platform shows
+// it (app/platform.h).
 #pragma once
 
-void displayScene();
+// Draws the frame and waits for it to be complete (glFinish).
+void drawFrame();
 
 // The opening of every frame: the camera's view transform, the cleared buffers and the lights.
 void beginFrame();

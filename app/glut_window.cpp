@@ -1,87 +1,48 @@
-// Program entry, the timer and the reshape callback.
+// The toolkit's window: the program's own window, opened through the toolkit, its callbacks,
+// which only translate and forward, and the requests of app/platform.h. With app/x11_*.cpp this
+// is the program's platform.
 #include "app/glut_window.h"
 
 #include <GL/freeglut.h>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <malloc.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/frame_draw.h"
-#include "app/keyboard.h"
-#include "app/mouse.h"
-#include "app/screenshot.h"
+#include "app/frame_loop.h"
+#include "app/input.h"
+#include "app/os_process.h"
+#include "app/platform.h"
 #include "app/session.h"
 #include "app/settings.h"
-#include "app/state_trace.h"
 #include "app/x11_display.h"
 #include "app/x11_keyboard.h"
 #include "app/x11_window_identity.h"
 #include "gen/world_build.h"
-#include "render/image_lookup.h"
-#include "sim/tick.h"
-
-constexpr unsigned tickMilliseconds = 20;
-
-void keepLargeAllocations() {
-    // The largest mmap threshold the allocator accepts on 64-bit systems; a frame's colour
-    // buffer at 1920 x 1080 (8 MB) stays below it.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-}
 
 namespace {
 
-// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file or
-// connection the program opens later takes a standard stream's number (what is printed would
-// go into it). Returns a bit per stream that was closed, 1 << descriptor.
-int openClosedStandardStreams() {
-    int closed = 0;
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            closed |= 1 << fd;
-        }
-    }
-    // open() takes the lowest free number, so the closed ones are filled in order. Without a
-    // /dev/null (a bare chroot) the program goes on as it can.
-    for (int fd = 0; fd <= 2; ++fd) {
-        if ((closed & (1 << fd)) != 0) {
-            const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-            if (opened > 2) {
-                close(opened);
-            }
-        }
-    }
-    return closed;
-}
-
-// Set at start when the last run ended in full screen; the first tick with the window shown
-// puts it back.
+// Set at start when the last run ended in full screen; the first tick with the window shown puts
+// it back, since a window manager acts only on a window it shows.
 bool fullScreenPending = false;
+
+// Whether the window covers the screen by its own doing, where no window manager does it.
+bool fullScreenByHand = false;
+
+WindowState toolkitWindowState() {
+    if (glutGet(GLUT_INIT_STATE) == 0 || glutGetWindow() == 0) {
+        return {false, 0, 0, 0, 0, false};
+    }
+    const FramePlace place = windowFramePlace();
+    const bool full =
+        windowManagerDoesFullScreen() ? windowManagerHasFullScreen() : fullScreenByHand;
+    return {place.known, place.x, place.y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT),
+            full};
+}
 
 } // namespace
 
-int runProgram(int argc, char** argv) {
-    const int closedStreams = openClosedStandardStreams();
-    const std::string program = program_invocation_short_name;
-    const CommandLine line = readCommandLine(program, argc, argv);
-    switch (line.action) {
-    case CommandLine::Action::refuse:
-        std::fprintf(stderr, "%s\n", line.problem.c_str());
-        return 2;
-    case CommandLine::Action::help:
-        return printInfo(program, usageText(program, runningImageDataFolder()),
-                         (closedStreams & 2) != 0);
-    case CommandLine::Action::version:
-        return printInfo(program, versionText(), (closedStreams & 2) != 0);
-    case CommandLine::Action::run:
-        break;
-    }
+int runToolkitWindow(const std::string& program, const CommandLine& line, char** argv) {
     const std::string problem = tryDisplay(program, line.displayGiven, line.displayName);
     if (!problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
@@ -99,6 +60,7 @@ int runProgram(int argc, char** argv) {
     int toolkitArgc = int(toolkitArgs.size()) - 1;
     glutInit(&toolkitArgc, toolkitArgs.data());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    // The remembered window, with what -geometry gives over it.
     const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
     const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
     const WindowRequest request = rememberedWindow(line, screenWidth, screenHeight);
@@ -114,10 +76,12 @@ int runProgram(int argc, char** argv) {
     if (placedHere) {
         moveWindowWithGravity(place.x, place.y, request.fromRight, request.fromBottom);
     }
-    // Full screen comes back once the window is shown, when a window manager acts on it.
     fullScreenPending = fullScreenRemembered(line);
-    settings.fullScreen = 0;
     buildWorld();
+    platform.toggleFullScreen = toggleFullScreen;
+    platform.redraw = glutPostRedisplay;
+    platform.quit = endProgram;
+    platform.windowState = toolkitWindowState;
     glutDisplayFunc(displayScene);
     glutSpecialFunc(onSpecialDown);
     glutSpecialUpFunc(onSpecialUp);
@@ -126,10 +90,14 @@ int runProgram(int argc, char** argv) {
     glutMouseFunc(onMouseButton);
     glutMotionFunc(onMouseDrag);
     // A held key must give one press and one release. Where the server sends repeats as presses
-    // alone, the keyboard callbacks ignore them and the toolkit's filter stays off: it judges a
+    // alone, the input model ignores them and the toolkit's filter stays off: it judges a
     // release by the keys down when it is handled, which can be a frame later, and so lets a
     // held key act twice and loses quick taps. Elsewhere that filter is the best there is.
-    glutIgnoreKeyRepeat(useDetectableKeyRepeat() ? 0 : 1);
+    const bool detectableRepeat = useDetectableKeyRepeat();
+    if (detectableRepeat) {
+        watchKeyEvents();
+    }
+    glutIgnoreKeyRepeat(detectableRepeat ? 0 : 1);
     glutReshapeFunc(onReshape);
     // Closing the window ends the program through the toolkit, which calls this first.
     glutCloseFunc(saveAtEnd);
@@ -142,30 +110,55 @@ int runProgram(int argc, char** argv) {
     return 0;
 }
 
+void displayScene() {
+    drawFrame();
+    glutSwapBuffers();
+}
+
 void onTimer(int) {
     glutTimerFunc(tickMilliseconds, onTimer, 0);
-    followEndSignals();
+    // A key let go in another window after the focus moved never sends its release here.
+    followKeyFocus();
     if (fullScreenPending && windowViewable()) {
         fullScreenPending = false;
         toggleFullScreen();
     }
-    // A key let go in another window after the focus moved never sends its release here.
-    followKeyFocus();
-    stepSimulation();
-    followScreenshots();
-    traceState("tick", 0);
-    glutPostRedisplay();
+    runTick();
 }
 
 void onReshape(int width, int height) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // A minimised window reports a height of 0; treating it as 1 keeps the aspect finite.
-    const double aspect = double(width) / double(height > 0 ? height : 1);
-    gluPerspective(50.0, aspect, 0.2, 700.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    resizeView(width, height);
+}
+
+// The toolkit tells a key by the character it gives, or by its special code; the display's own
+// event for it is read first, so that the input model can judge it by the display's order.
+void onKeyDown(unsigned char key, int, int) {
+    readKeyEvents();
+    keyPressed({false, key});
+}
+
+void onKeyUp(unsigned char key, int, int) {
+    readKeyEvents();
+    keyReleased({false, key});
+}
+
+void onSpecialDown(int key, int, int) {
+    readKeyEvents();
+    keyPressed({true, key});
+}
+
+void onSpecialUp(int key, int, int) {
+    readKeyEvents();
+    keyReleased({true, key});
+}
+
+void onMouseButton(int button, int state, int x, int y) {
+    pointerButton(button, state == GLUT_DOWN, x, y, glutGet(GLUT_WINDOW_WIDTH),
+                  glutGet(GLUT_WINDOW_HEIGHT));
+}
+
+void onMouseDrag(int x, int y) {
+    pointerDrag(x, y);
 }
 
 void toggleFullScreen() {
@@ -173,19 +166,15 @@ void toggleFullScreen() {
     if (glutGet(GLUT_INIT_STATE) == 0 || glutGetWindow() == 0) {
         return;
     }
-    // The settings keep the size and place the window had before it went full screen.
-    Settings& s = settings;
-    if (s.fullScreen == 0) {
-        noteWindowPlace();
-    }
-    s.fullScreen = s.fullScreen == 0 ? 1 : 0;
+    // The settings keep the size and place the window has before it goes full screen.
+    noteWindowPlace();
     if (windowManagerDoesFullScreen()) {
         glutFullScreenToggle();
         return;
     }
     // With no window manager to ask, the window covers the screen itself and goes back to the
     // place and size it had (the toolkit's own way misplaces it there).
-    static bool full = false;
+    bool& full = fullScreenByHand;
     static WindowPlace before{};
     if (!full) {
         before = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),

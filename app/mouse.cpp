@@ -2,11 +2,8 @@
 // next frame, which the timer asks for, shows what they changed.
 #include "app/mouse.h"
 
-#include <GL/glut.h>
-
 #include <cstdlib>
 
-#include "app/state_trace.h"
 #include "render/free_camera.h"
 #include "render/pointer_pick.h"
 #include "sim/water.h"
@@ -97,15 +94,4 @@ void mouseButton(int button, bool down, int x, int y, int width, int height) {
     } else {
         m.rightDown = 0;
     }
-}
-
-void onMouseButton(int button, int state, int x, int y) {
-    const bool down = state == GLUT_DOWN;
-    mouseButton(button, down, x, y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-    traceState(down ? "mouse-down" : "mouse-up", button);
-}
-
-void onMouseDrag(int x, int y) {
-    mouseDrag(x, y);
-    traceState("drag", 0);
 }

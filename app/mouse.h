@@ -1,5 +1,5 @@
-// The mouse callbacks: drags and the wheel steer the free camera, a click raises a ripple on the
-// water under the pointer. They never touch keyState.
+// The mouse: drags and the wheel steer the free camera, a click raises a ripple on the water
+// under the pointer. Never touches keyState; the input model (app/input.h) passes the events on.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,8 @@ extern MouseState mouseState;
 // Pixels a left press may move, in x or y, and still count as a click.
 constexpr int clickSlop = 3;
 
-// The toolkit's button numbers: the wheel comes as presses of buttons 3 (toward the screen) and
-// 4 (away).
+// The button numbers, as the toolkit gives them: 0 left, 2 right; the wheel comes as presses of
+// buttons 3 (toward the screen) and 4 (away).
 constexpr int wheelTowardButton = 3;
 constexpr int wheelAwayButton = 4;
 
@@ -34,9 +34,3 @@ void mouseButton(int button, bool down, int x, int y, int width, int height);
 
 // The pointer at (x, y) while a button is down.
 void mouseDrag(int x, int y);
-
-// The toolkit's mouse and motion callbacks: the above with the window's size, and the trace.
-// No passive motion callback is registered, so moving the pointer with no button down costs
-// nothing.
-void onMouseButton(int button, int state, int x, int y);
-void onMouseDrag(int x, int y);

@@ -1,16 +1,14 @@
 // Reads and writes the remembered settings around one run of the program and follows the ways it
-// ends. The toolkit is asked for the window's size; X (through x11_display) for its place.
+// ends. The window is known through the platform's requests; no toolkit or X here.
 #include "app/session.h"
-
-#include <GL/freeglut.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/platform.h"
 #include "app/screenshot.h"
 #include "app/settings.h"
-#include "app/x11_display.h"
 
 namespace {
 
@@ -74,21 +72,17 @@ bool fullScreenRemembered(const CommandLine& line) {
 }
 
 void noteWindowPlace() {
-    if (glutGet(GLUT_INIT_STATE) == 0 || glutGetWindow() == 0) {
+    const WindowState window = platform.windowState();
+    if (!window.known || window.fullScreen) {
         return;
     }
     Settings& s = settings;
-    const int width = glutGet(GLUT_WINDOW_WIDTH);
-    const int height = glutGet(GLUT_WINDOW_HEIGHT);
-    if (width > 0 && height > 0) {
-        s.windowWidth = width;
-        s.windowHeight = height;
+    if (window.width > 0 && window.height > 0) {
+        s.windowWidth = window.width;
+        s.windowHeight = window.height;
     }
-    const FramePlace place = windowFramePlace();
-    if (place.known) {
-        s.windowX = place.x;
-        s.windowY = place.y;
-    }
+    s.windowX = window.x;
+    s.windowY = window.y;
 }
 
 void catchEndSignals() {
@@ -121,13 +115,12 @@ void saveAtEnd() {
     }
     saved = true;
     Settings& s = settings;
-    const bool full =
-        windowManagerDoesFullScreen() ? windowManagerHasFullScreen() : s.fullScreen == 1;
     // In full screen the size and place are those the window had before, noted on the way in.
-    if (!full) {
+    const WindowState window = platform.windowState();
+    if (window.known) {
         noteWindowPlace();
+        s.fullScreen = window.fullScreen ? 1 : 0;
     }
-    s.fullScreen = full ? 1 : 0;
     const std::string path = settingsPath();
     if (path.empty()) {
         std::fprintf(stderr, "%s: no home folder (HOME is not set): the settings are not saved\n",

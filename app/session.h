@@ -19,7 +19,8 @@ WindowRequest rememberedWindow(const CommandLine& line, int screenWidth, int scr
 // and no -geometry asks for a window.
 bool fullScreenRemembered(const CommandLine& line);
 
-// Notes the window's size and place (not while it is full screen), for the settings.
+// Notes the window's size and place from the platform (not while it is full screen), for the
+// settings: before it goes full screen, and at the end.
 void noteWindowPlace();
 
 // From now on SIGTERM and SIGINT end the program at the next tick, settings written; a second
@@ -33,5 +34,5 @@ void followEndSignals();
 // program ends right after.
 void saveAtEnd();
 
-// saveAtEnd, then the standard exit with this status.
+// saveAtEnd, then the standard exit with this status: the platform's quit.
 [[noreturn]] void endProgram(int status);

@@ -1,15 +1,25 @@
-// Held keys on the X display: repeated presses without releases, which key entries one
-// physical key gives, and the focus moving. The only X code of the keyboard.
+// The keyboard on the X display the toolkit opened: detectable auto-repeat, and the program's own
+// connection that hears the window's key, focus and keyboard mapping events as they happen. The
+// input model (app/input.h) decides what they mean.
 #pragma once
 
-// Asks the X server of the current GL context's display (the one the toolkit opened) to send a
-// held key as repeated presses and a single release, instead of a release and a press for every
-// repeat. When the server grants it, fills keyPresses (ignoreRepeats and sameKey) and
-// returns true; otherwise leaves keyPresses as it is and returns false. When granted it also
-// opens the program's own connection to that display, which hears the window's key and focus
-// events and keyboard mapping changes as they happen (app/input.h decides what they do).
+// Asks the X server of the current GL context's display to send a held key as repeated presses
+// and a single release, instead of a release and a press for every repeat. When the server
+// grants it, learns which press entries each key gives, marks keyPresses.ignoreRepeats and
+// returns true; otherwise changes nothing and returns false.
 bool useDetectableKeyRepeat();
 
-// Once per tick: settles what the focus changes heard so far do to the held keys, and learns the
-// keys again after a mapping change. Reads only what the display has already sent: no round trip.
+// Opens the program's own connection to that display and selects the current GL context's
+// window's key, focus and keyboard mapping events on it; false where that fails. The toolkit's
+// connection cannot be given them: selecting events there would replace the toolkit's own
+// selection for its window, and its main loop takes every event it reads.
+bool watchKeyEvents();
+
+// Hands what the own connection has received to the input model, without waiting and without a
+// round trip; learns the keys again after a mapping change. Before every delivered key, so that
+// the display's event for it is usually heard first.
+void readKeyEvents();
+
+// Once per tick, before it runs: settles what the events heard so far do to the held keys,
+// reads again, and applies the releases now due.
 void followKeyFocus();

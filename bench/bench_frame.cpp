@@ -12,6 +12,7 @@
 
 #include "app/frame_draw.h"
 #include "app/glut_window.h"
+#include "app/os_process.h"
 #include "bench/literal_scene.h"
 #include "gen/world_build.h"
 #include "render/boat_draw.h"

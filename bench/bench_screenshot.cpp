@@ -13,6 +13,7 @@
 
 #include "app/frame_draw.h"
 #include "app/glut_window.h"
+#include "app/os_process.h"
 #include "app/screenshot.h"
 #include "gen/world_build.h"
 #include "sim/tick.h"

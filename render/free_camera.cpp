@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/projection.h"
 #include "world/world.h"
 
 FreeCamera freeCamera;
@@ -12,7 +13,7 @@ FreeCamera freeCamera;
 namespace {
 
 constexpr double radiansToDegrees = 1.0 / degreesToRadians;
-constexpr double halfFieldOfView = 25.0 * degreesToRadians; // of the 50-degree projection
+constexpr double halfFieldOfView = fieldOfViewDegrees / 2.0 * degreesToRadians;
 
 // An angle in degrees brought into -180 .. 180.
 double wrapDegrees(double a) {

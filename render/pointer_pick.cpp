@@ -3,14 +3,12 @@
 
 #include <cmath>
 
+#include "render/projection.h"
 #include "world/world.h"
 
 namespace {
 
-// The projection of the drawing (onReshape): a 50-degree vertical field, near 0.2, far 700.
-constexpr double halfFieldOfView = 25.0 * degreesToRadians;
-constexpr double nearPlane = 0.2;
-constexpr double farPlane = 700.0;
+constexpr double halfFieldOfView = fieldOfViewDegrees / 2.0 * degreesToRadians;
 // The ray is tested against the terrain every so many world units, a fifth of a terrain cell.
 constexpr double terrainProbeStep = 0.19;
 

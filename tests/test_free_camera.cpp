@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/keyboard.h"
+#include "app/input.h"
 #include "app/mouse.h"
 #include "gen/world_build.h"
 #include "render/free_camera.h"
@@ -168,20 +168,20 @@ TEST_F(FreeCameraTest, TheFarthestDistanceHoldsTheWholeSeaInView) {
 TEST_F(FreeCameraTest, DigitZeroTakesOverTheViewAndDigitsOneToNineGiveTheirOwnBack) {
     world.cameraMode = 4;
     const CameraView orbit = computeCameraView(world);
-    onKeyDown('0', 0, 0);
-    onKeyUp('0', 0, 0);
+    keyPressed({false, '0'});
+    keyReleased({false, '0'});
     ASSERT_EQ(freeCamera.active, 1);
     expectNear(activeCameraView(world).eye, orbit.eye, "eye");
     // A second 0 keeps the free camera where the mouse has put it.
     orbitFreeCamera(freeCamera, 50, 0);
     const FreeCamera moved = freeCamera;
-    onKeyDown('0', 0, 0);
+    keyPressed({false, '0'});
     EXPECT_EQ(std::memcmp(&moved, &freeCamera, sizeof moved), 0);
-    onKeyUp('0', 0, 0);
+    keyReleased({false, '0'});
     for (unsigned char key = '1'; key <= '9'; ++key) {
         enterFreeCamera(world);
-        onKeyDown(key, 0, 0);
-        onKeyUp(key, 0, 0);
+        keyPressed({false, key});
+        keyReleased({false, key});
         EXPECT_EQ(freeCamera.active, 0) << key;
         EXPECT_EQ(world.cameraMode, key - '1');
         const CameraView own = computeCameraView(world);

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/keyboard.h"
+#include "app/input.h"
 #include "gen/world_build.h"
 #include "gl_context.h"
 #include "render/boat_draw.h"
@@ -208,7 +208,7 @@ TEST_F(GlBoatsTest, QSwapsTheSailboatModelForTheMotorboat) {
     EXPECT_TRUE(covered(jib));
     EXPECT_TRUE(covered(hull));
 
-    onKeyDown('q', 0, 0);
+    keyPressed({false, 'q'});
     ASSERT_EQ(world.boats[0].kind, Motorboat);
     renderFleet(eye, centre);
     const std::vector<uint8_t> motorboat = readFrame(600, 400);
@@ -223,7 +223,7 @@ TEST_F(GlBoatsTest, QSwapsTheSailboatModelForTheMotorboat) {
     }
     EXPECT_GT(differing, 2000);
 
-    onKeyDown('Q', 0, 0);
+    keyPressed({false, 'Q'});
     renderFleet(eye, centre);
     EXPECT_TRUE(readFrame(600, 400) == sailboat) << "the same boat draws the same picture";
 }

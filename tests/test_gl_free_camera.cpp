@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/keyboard.h"
+#include "app/input.h"
 #include "gl_context.h"
 #include "gl_scene_setup.h"
 #include "render/free_camera.h"
@@ -125,14 +125,14 @@ TEST_F(FreeCameraScene, DigitKeysGiveTheirOwnViewBack) {
         world.frameCount = 100;
         beginFrame();
         const std::array<float, 16> own = matrixOf(GL_MODELVIEW_MATRIX);
-        onKeyDown('0', 0, 0);
-        onKeyUp('0', 0, 0);
+        keyPressed({false, '0'});
+        keyReleased({false, '0'});
         orbitFreeCamera(freeCamera, 80, 30);
         beginFrame();
         EXPECT_NE(matrixOf(GL_MODELVIEW_MATRIX), own) << "the drag moved nothing";
         const unsigned char digit = static_cast<unsigned char>('1' + mode);
-        onKeyDown(digit, 0, 0);
-        onKeyUp(digit, 0, 0);
+        keyPressed({false, digit});
+        keyReleased({false, digit});
         beginFrame();
         EXPECT_EQ(matrixOf(GL_MODELVIEW_MATRIX), own);
     }

@@ -1,11 +1,10 @@
-// F1 rebuilds the world from inside the key callback: what it keeps and what it resets, once
+// F1 rebuilds the world from inside the delivered key: what it keeps and what it resets, once
 // per press. The display's detectable auto-repeat and the keys it groups.
 #include <gtest/gtest.h>
 
 #include <GL/freeglut.h>
 
 #include "app/input.h"
-#include "app/keyboard.h"
 #include "app/x11_keyboard.h"
 #include "gl_context.h"
 #include "world/world.h"
@@ -31,7 +30,7 @@ TEST(GlKeyboardTest, F1RebuildsTheWorldAndKeepsTheRunState) {
         w.shells[s].active = 1;
     }
 
-    onSpecialDown(GLUT_KEY_F1, 0, 0);
+    keyPressed({true, GLUT_KEY_F1});
 
     EXPECT_EQ(w.frameCount, 1234);
     EXPECT_EQ(w.cameraMode, 5);
@@ -60,15 +59,15 @@ TEST(GlKeyboardTest, F1HeldRebuildsOnceUntilItsRelease) {
     keyPresses = KeyPresses{};
     keyPresses.ignoreRepeats = 1;
     World& w = world;
-    onSpecialDown(GLUT_KEY_F1, 0, 0);
+    keyPressed({true, GLUT_KEY_F1});
     EXPECT_EQ(w.boats[0].gunYaw, 180.0f);
     w.boats[0].gunYaw = 7.0f;
     for (int i = 0; i < 5; ++i) {
-        onSpecialDown(GLUT_KEY_F1, 0, 0);
+        keyPressed({true, GLUT_KEY_F1});
     }
     EXPECT_EQ(w.boats[0].gunYaw, 7.0f) << "a repeat of F1 built a new world";
-    onSpecialUp(GLUT_KEY_F1, 0, 0);
-    onSpecialDown(GLUT_KEY_F1, 0, 0);
+    keyReleased({true, GLUT_KEY_F1});
+    keyPressed({true, GLUT_KEY_F1});
     EXPECT_EQ(w.boats[0].gunYaw, 180.0f) << "a new press of F1 built no new world";
     keyPresses = KeyPresses{};
     EXPECT_EQ(glErrorNow(), 0u);
@@ -78,6 +77,7 @@ TEST(GlKeyboardTest, TheDisplayGrantsDetectableRepeatAndGroupsEachKeysCharacters
     ensureGlContext();
     keyPresses = KeyPresses{};
     ASSERT_TRUE(useDetectableKeyRepeat()) << "the X server has no detectable auto-repeat";
+    ASSERT_TRUE(watchKeyEvents());
     const KeyPresses& p = keyPresses;
     EXPECT_EQ(p.ignoreRepeats, 1);
     const int one = keyPressEntry('1');

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/frame_draw.h"
+#include "app/glut_window.h"
 #include "bench/literal_scene.h"
 #include "gen/world_build.h"
 #include "gl_context.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_draw.h"
+#include "app/glut_window.h"
 #include "gl_context.h"
 #include "gl_scene_setup.h"
 #include "render/terrain_draw.h"

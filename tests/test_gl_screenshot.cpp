@@ -80,7 +80,7 @@ TEST(GlScreenshot, TheFileHoldsTheFrameAndItsWorld) {
     world.cameraMode = 5;
 
     requestScreenshot();
-    displayScene();
+    drawFrame();
     const std::vector<uint8_t> frame = readFrame(width, height);
     testing::internal::CaptureStderr();
     finishScreenshots();
@@ -100,7 +100,7 @@ TEST(GlScreenshot, TheFileHoldsTheFrameAndItsWorld) {
     EXPECT_NE(png.text.at("Software").find(' '), std::string::npos);
 
     // The next frames carry the notice in the lower left corner, and only there.
-    displayScene();
+    drawFrame();
     const std::vector<uint8_t> withNotice = readFrame(width, height);
     int outside = 0;
     int inside = 0;

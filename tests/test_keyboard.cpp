@@ -1,5 +1,5 @@
-// The keyboard callbacks, called directly: command keys, held-key flags and their entries, and
-// a held key's repeated presses. F1 rebuilds the world and needs GL; it is tested in
+// The delivered keys, as the input model takes them: command keys, held-key flags and their
+// entries, and a held key's repeated presses. F1 rebuilds the world and needs GL; it is tested in
 // test_gl_keyboard.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/keyboard.h"
+#include "app/input.h"
+#include "app/platform.h"
 #include "world/world.h"
 
 namespace {
@@ -19,9 +20,11 @@ class KeyboardTest : public ::testing::Test {
     void SetUp() override {
         resetWorld();
         keyPresses = KeyPresses{};
+        keyFocus = KeyFocus{};
     }
     void TearDown() override {
         keyPresses = KeyPresses{};
+        keyFocus = KeyFocus{};
     }
 
     // Indices of the keyState entries that are set.
@@ -49,9 +52,9 @@ TEST_F(KeyboardTest, HeldLettersShareTheUpperCaseEntryWhicheverCase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "down '" << c.down << "' up '" << c.up << "'");
         resetWorld();
-        onKeyDown(c.down, 0, 0);
+        keyPressed({false, c.down});
         EXPECT_EQ(setEntries(), std::vector<int>{c.entry});
-        onKeyUp(c.up, 0, 0);
+        keyReleased({false, c.up});
         EXPECT_TRUE(setEntries().empty());
     }
 }
@@ -66,10 +69,10 @@ TEST_F(KeyboardTest, OtherOrdinaryKeysSetTheirOwnEntryOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << int(c.key));
         resetWorld();
-        onKeyDown(c.key, 0, 0);
+        keyPressed({false, c.key});
         EXPECT_EQ(setEntries(), std::vector<int>{c.entry});
         EXPECT_EQ(world.cameraMode, 0);
-        onKeyUp(c.key, 0, 0);
+        keyReleased({false, c.key});
         EXPECT_TRUE(setEntries().empty());
     }
 }
@@ -79,17 +82,17 @@ TEST_F(KeyboardTest, CommandKeysSetNoFlag) {
                                       '9', 'W', 'w', 'Q', 'q', 'E', 'e', 'R', 'r'};
     for (unsigned char key : commands) {
         SCOPED_TRACE(testing::Message() << "key '" << key << "'");
-        onKeyDown(key, 0, 0);
+        keyPressed({false, key});
         EXPECT_TRUE(setEntries().empty());
     }
 }
 
 TEST_F(KeyboardTest, DigitsOneToNineChooseCameraModesZeroToEight) {
     for (unsigned char key = '1'; key <= '9'; ++key) {
-        onKeyDown(key, 0, 0);
+        keyPressed({false, key});
         EXPECT_EQ(world.cameraMode, key - '1') << "key '" << key << "'";
     }
-    onKeyDown('0', 0, 0);
+    keyPressed({false, '0'});
     EXPECT_EQ(world.cameraMode, 8);
 }
 
@@ -103,7 +106,7 @@ TEST_F(KeyboardTest, WTogglesTheNormalsOverlayInEitherCase) {
     const Case cases[] = {{'W', 0, 1}, {'w', 1, 0}, {'w', 0, 1}, {'W', 7, 0}, {'w', -1, 0}};
     for (const Case& c : cases) {
         world.showNormals = c.before;
-        onKeyDown(c.key, 0, 0);
+        keyPressed({false, c.key});
         EXPECT_EQ(world.showNormals, c.after) << "key '" << c.key << "' from " << c.before;
     }
 }
@@ -111,11 +114,11 @@ TEST_F(KeyboardTest, WTogglesTheNormalsOverlayInEitherCase) {
 TEST_F(KeyboardTest, QAlternatesTheSelectedBoatsKindOnly) {
     world.boats[0].kind = Sailboat;
     world.boats[1].kind = Sailboat;
-    onKeyDown('q', 0, 0);
+    keyPressed({false, 'q'});
     EXPECT_EQ(world.boats[0].kind, Motorboat);
-    onKeyDown('Q', 0, 0);
+    keyPressed({false, 'Q'});
     EXPECT_EQ(world.boats[0].kind, Sailboat);
-    onKeyDown('Q', 0, 0);
+    keyPressed({false, 'Q'});
     EXPECT_EQ(world.boats[0].kind, Motorboat);
     EXPECT_EQ(world.boats[1].kind, Sailboat);
 }
@@ -134,7 +137,7 @@ TEST_F(KeyboardTest, EAndRChangeTheSelectedBoatsScaleWithinLimits) {
     for (const Case& c : cases) {
         world.boats[0].scale = c.before;
         world.boats[1].scale = c.before;
-        onKeyDown(c.key, 0, 0);
+        keyPressed({false, c.key});
         EXPECT_NEAR(world.boats[0].scale, c.after, 1e-6f)
             << "key '" << c.key << "' on " << c.before;
         EXPECT_EQ(world.boats[1].scale, c.before);
@@ -146,7 +149,7 @@ TEST_F(KeyboardTest, SpaceLaunchesOneShellFromTheSelectedBoat) {
     world.boats[0].z = 60.0f;
     world.boats[0].gunYaw = 180.0f;
     world.boats[0].gunPitch = 45.0f;
-    onKeyDown(' ', 0, 0);
+    keyPressed({false, ' '});
     int inFlight = 0;
     for (int s = 0; s < world.shellSlots; ++s) {
         inFlight += world.shells[s].active;
@@ -163,16 +166,16 @@ TEST_F(KeyboardTest, SpecialKeysInRangeAreHeldByTheirCode) {
         GLUT_KEY_LEFT, GLUT_KEY_UP, GLUT_KEY_RIGHT, GLUT_KEY_DOWN, GLUT_KEY_F2, 0, 255};
     for (int code : codes) {
         SCOPED_TRACE(testing::Message() << "code " << code);
-        onSpecialDown(code, 0, 0);
+        keyPressed({true, code});
         EXPECT_EQ(setEntries(), std::vector<int>{code});
-        onSpecialUp(code, 0, 0);
+        keyReleased({true, code});
         EXPECT_TRUE(setEntries().empty());
     }
 }
 
 TEST_F(KeyboardTest, SpecialUpOfF1ClearsItsEntry) {
     world.keyState[GLUT_KEY_F1] = 1;
-    onSpecialUp(GLUT_KEY_F1, 0, 0);
+    keyReleased({true, GLUT_KEY_F1});
     EXPECT_TRUE(setEntries().empty());
 }
 
@@ -183,8 +186,8 @@ TEST_F(KeyboardTest, SpecialCodesOutsideTheTableAreNotRecorded) {
         uint8_t before[keyStateSize];
         std::memcpy(before, world.keyState, sizeof before);
         for (int code : {-1, -256, 256, 300, 511, 512, 100000}) {
-            onSpecialDown(code, 0, 0);
-            onSpecialUp(code, 0, 0);
+            keyPressed({true, code});
+            keyReleased({true, code});
         }
         EXPECT_EQ(std::memcmp(before, world.keyState, sizeof before), 0) << "flags " << probe;
     }
@@ -208,6 +211,7 @@ class RepeatedPressTest : public KeyboardTest {
     static void start() {
         resetWorld();
         keyPresses = KeyPresses{};
+        keyFocus = KeyFocus{};
         keyPresses.ignoreRepeats = 1;
         world.boats[0].scale = 1.0f;
     }
@@ -234,18 +238,18 @@ TEST_F(RepeatedPressTest, CommandKeysActOncePerPressHoweverManyRepeatsCome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key '" << c.down << "'");
         start();
-        onKeyDown(c.down, 0, 0);
+        keyPressed({false, c.down});
         for (int i = 0; i < 25; ++i) {
-            onKeyDown(c.repeat, 0, 0);
+            keyPressed({false, c.repeat});
         }
         EXPECT_NEAR(c.effect(), c.once, 1e-6f);
-        onKeyUp(c.up, 0, 0);
+        keyReleased({false, c.up});
         EXPECT_NEAR(c.effect(), c.once, 1e-6f);
         // A new press acts again.
-        onKeyDown(c.down, 0, 0);
-        onKeyDown(c.repeat, 0, 0);
+        keyPressed({false, c.down});
+        keyPressed({false, c.repeat});
         EXPECT_NEAR(c.effect(), c.twice, 1e-6f);
-        onKeyUp(c.up, 0, 0);
+        keyReleased({false, c.up});
         EXPECT_TRUE(setEntries().empty());
     }
 }
@@ -271,10 +275,12 @@ TEST_F(RepeatedPressTest, HeldKeysStaySetFromPressToRelease) {
         SCOPED_TRACE(testing::Message() << "key " << c.down << (c.special ? " (special)" : ""));
         start();
         const auto down = [&c](int key) {
-            c.special ? onSpecialDown(key, 0, 0) : onKeyDown(static_cast<unsigned char>(key), 0, 0);
+            c.special ? keyPressed({true, key})
+                      : keyPressed({false, static_cast<unsigned char>(key)});
         };
         const auto up = [&c](int key) {
-            c.special ? onSpecialUp(key, 0, 0) : onKeyUp(static_cast<unsigned char>(key), 0, 0);
+            c.special ? keyReleased({true, key})
+                      : keyReleased({false, static_cast<unsigned char>(key)});
         };
         for (int press = 0; press < 2; ++press) {
             down(c.down);
@@ -291,10 +297,13 @@ TEST_F(RepeatedPressTest, HeldKeysStaySetFromPressToRelease) {
 TEST_F(RepeatedPressTest, AReleaseUnmarksEveryCharacterOfItsPhysicalKey) {
     // As learnt from the display: '2', '@' and, with Control, NUL on one key; space and NUL on
     // another; '4' on the keypad with the left arrow.
-    noteSameKey(keyPressEntry('2'), keyPressEntry('@'));
-    noteSameKey(keyPressEntry('2'), keyPressEntry(0));
-    noteSameKey(keyPressEntry(' '), keyPressEntry(0));
-    noteSameKey(keyPressEntry('4'), GLUT_KEY_LEFT);
+    for (int entry : {keyPressEntry('2'), keyPressEntry('@'), keyPressEntry(0)}) {
+        noteKeyGives(11, entry);
+    }
+    noteKeyGives(65, keyPressEntry(' '));
+    noteKeyGives(65, keyPressEntry(0));
+    noteKeyGives(83, keyPressEntry('4'));
+    noteKeyGives(83, GLUT_KEY_LEFT);
     struct Case {
         unsigned char down;
         int up; // ordinary code, or GLUT_KEY_LEFT as a special key
@@ -304,33 +313,34 @@ TEST_F(RepeatedPressTest, AReleaseUnmarksEveryCharacterOfItsPhysicalKey) {
     const Case cases[] = {{'2', '@', 1}, {'4', -GLUT_KEY_LEFT, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "down '" << c.down << "' up " << c.up);
-        onKeyDown(c.down, 0, 0);
-        c.up < 0 ? onSpecialUp(-c.up, 0, 0) : onKeyUp(static_cast<unsigned char>(c.up), 0, 0);
+        keyPressed({false, c.down});
+        c.up < 0 ? keyReleased({true, -c.up})
+                 : keyReleased({false, static_cast<unsigned char>(c.up)});
         world.cameraMode = 8;
-        onKeyDown(c.down, 0, 0);
+        keyPressed({false, c.down});
         EXPECT_EQ(world.cameraMode, c.camera) << "the second press was taken for a repeat";
-        onKeyUp(c.down, 0, 0);
+        keyReleased({false, c.down});
     }
     // A release of another key leaves a held key's mark: its repeats are still ignored, also
     // where the two keys only share a character that Control gives.
-    onKeyDown('e', 0, 0);
-    onKeyUp('2', 0, 0);
-    onKeyDown('e', 0, 0);
+    keyPressed({false, 'e'});
+    keyReleased({false, '2'});
+    keyPressed({false, 'e'});
     EXPECT_NEAR(world.boats[0].scale, 1.05f, 1e-6f);
-    onKeyDown(' ', 0, 0);
-    onKeyDown('2', 0, 0);
-    onKeyUp('2', 0, 0);
-    onKeyDown(' ', 0, 0);
+    keyPressed({false, ' '});
+    keyPressed({false, '2'});
+    keyReleased({false, '2'});
+    keyPressed({false, ' '});
     EXPECT_EQ(shellsInFlight(), 1) << "a repeat of the held space fired again";
 }
 
 TEST_F(RepeatedPressTest, ReleasingEveryKeyDownClearsFlagsAndMarks) {
     // The focus moved away during the holds, so none of these releases will come.
-    onSpecialDown(GLUT_KEY_LEFT, 0, 0);
-    onKeyDown('c', 0, 0);
-    onKeyDown('A', 0, 0);
-    onKeyDown('a', 0, 0);
-    onKeyDown('e', 0, 0);
+    keyPressed({true, GLUT_KEY_LEFT});
+    keyPressed({false, 'c'});
+    keyPressed({false, 'A'});
+    keyPressed({false, 'a'});
+    keyPressed({false, 'e'});
     ASSERT_TRUE(anyKeyDown());
     releaseKeysDown();
     EXPECT_FALSE(anyKeyDown());
@@ -338,7 +348,7 @@ TEST_F(RepeatedPressTest, ReleasingEveryKeyDownClearsFlagsAndMarks) {
         EXPECT_EQ(world.keyState[k], 0) << "entry " << k;
     }
     // The next press of a key that was down is a new press and acts.
-    onKeyDown('e', 0, 0);
+    keyPressed({false, 'e'});
     EXPECT_NEAR(world.boats[0].scale, 1.1f, 1e-6f);
 }
 
@@ -346,13 +356,30 @@ TEST_F(KeyboardTest, WithoutDetectableRepeatEveryPressActs) {
     // The toolkit's own filter hides the repeats then; every press that reaches the callbacks
     // is a new one.
     for (int i = 0; i < 3; ++i) {
-        onKeyDown(' ', 0, 0);
+        keyPressed({false, ' '});
     }
     EXPECT_EQ(shellsInFlight(), 3);
 }
 
+int fullScreenRequests = 0;
+
+TEST_F(RepeatedPressTest, F11AsksThePlatformForFullScreenOncePerPressAndKeepsItsFlag) {
+    const PlatformRequests before = platform;
+    fullScreenRequests = 0;
+    platform.toggleFullScreen = [] { ++fullScreenRequests; };
+    for (int press = 1; press <= 2; ++press) {
+        keyPressed({true, GLUT_KEY_F11});
+        keyPressed({true, GLUT_KEY_F11});
+        EXPECT_EQ(fullScreenRequests, press);
+        EXPECT_EQ(setEntries(), std::vector<int>{GLUT_KEY_F11});
+        keyReleased({true, GLUT_KEY_F11});
+        EXPECT_TRUE(setEntries().empty());
+    }
+    platform = before;
+}
+
 TEST(KeyboardDeathTest, EscEndsTheProgramWithStatusOne) {
-    EXPECT_EXIT(onKeyDown(27, 0, 0), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(keyPressed({false, 27}), ::testing::ExitedWithCode(1), "");
 }
 
 } // namespace

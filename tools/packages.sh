@@ -33,9 +33,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ libglut-dev libglu1-mesa-dev libgl1-mesa-d
 # a real window manager and a client that lists its windows, as a task bar does.
 DISPLAY_PACKAGES=(xvfb xdotool x11-apps x11-utils imagemagick openbox wmctrl)
 # What the whole-program tests use besides the display: python3 with its whole standard library
-# (python3-minimal lacks resource, which os.wait4 needs), and the locale sources from which a
-# test makes the locales it runs under.
-TEST_PACKAGES=(python3 locales)
+# (python3-minimal lacks resource, which os.wait4 needs), the locale sources from which a
+# test makes the locales it runs under, and xmodmap (x11-xserver-utils), setxkbmap
+# (x11-xkb-utils) and the layouts (xkb-data) with which a test changes the keyboard mid-hold.
+TEST_PACKAGES=(python3 locales x11-xserver-utils x11-xkb-utils xkb-data)
 # libclang-rt-dev is the fuzzer's runtime of the release's own clang, whichever version that is.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 # Making the Debian package (dpkg-shlibdeps works out its dependencies) and checking it: lintian,

@@ -45,10 +45,12 @@ Program: `pid`, `out()`, `err()`, `ended()`, `status()`, `wait_exit(status=...)`
 Display: `name`, `env`, `tool(...)` (any X client program on it), `xdotool(...)`, `key(...)`,
 `keydown(...)`, `keyup(...)` (keysym names, or keycodes as ints), `physical(name)` (the keycode
 of a key in the layout the display started with), `find_window(title=..., pid=...)`,
-`focus(win)`, `activate(win)`, `focused()`, `geometry(win)`, `shot(win)` (a `Picture`),
+`focus(win)`, `activate(win)`, `focused()`, `active()`, `wait_focus_change(win)`,
+`geometry(win)`, `shot(win)` (a `Picture`),
 `wait_drawn(win)`, `wait_frames(win, n)`, `start_window_manager()`.
 
-Picture: `width`, `height`, `rgb`, `colours()`, `differing(other)`, `save(path)` (PNG).
+Picture: `width`, `height`, `rgb`, `colours()`, `differing(other)`, `save(path)` (PNG);
+`view_change(t, a, b)` how far apart two saved pictures are in layout.
 """
 
 import ctypes
@@ -103,13 +105,14 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
-def wait_for(condition, what, progress, stall=STALL, budget=None, poll=POLL):
+def wait_for(condition, what, progress, stall=STALL, budget=None, poll=POLL, at_least=0.0):
     """Polls condition() until it gives something true, and returns that. progress() gives a
     number that grows while the awaited work goes on. Fails with `what` when the number has not
-    grown for `stall` seconds, or has grown by more than `budget` without the condition holding.
+    grown for `stall` seconds, or has grown by more than `budget` (and at least `at_least` seconds
+    have passed) without the condition holding.
     """
     start = last = progress()
-    moved = time.monotonic()
+    began = moved = time.monotonic()
     while True:
         got = condition()
         if got:
@@ -118,8 +121,8 @@ def wait_for(condition, what, progress, stall=STALL, budget=None, poll=POLL):
         if now != last:
             last = now
             moved = time.monotonic()
-        if budget is not None and now - start > budget:
-            fail("%s (no change within %s of progress)" % (what, budget))
+        if budget is not None and now - start > budget and time.monotonic() - began >= at_least:
+            fail("%s (not within %s of progress)" % (what, budget))
         if time.monotonic() - moved > stall:
             fail("%s (no progress for %.0f s)" % (what, stall))
         time.sleep(poll)
@@ -274,7 +277,8 @@ class Program:
     def wait(self, condition, what, ticks=None, stall=STALL):
         """Waits until condition() holds while the program ticks on; fails when it stops
         ticking, ends, or passes `ticks` ticks (a traced program; else CPU seconds) without it."""
-        return wait_for(self._alive(condition), what, self.progress, stall, ticks)
+        return wait_for(self._alive(condition), what, self.progress, stall, ticks,
+                        at_least=0 if self.traced or ticks is None else ticks)
 
     def wait_ticks(self, n):
         """Waits until the trace has reached tick n."""
@@ -293,7 +297,7 @@ class Program:
     def wait_exit(self, status=None, budget=60.0):
         """Waits for the program to end (it is working while its CPU time grows, at most `budget`
         CPU seconds); checks for crashes, and the status when one is given."""
-        wait_for(self.ended, "%s did not end" % self.tag, self.cpu, STALL, budget, POLL)
+        wait_for(self.ended, "%s did not end" % self.tag, self.cpu, STALL, budget, POLL, budget)
         self.check_no_crash()
         if status is not None and self.status() != status:
             fail("%s ended with status %s, not %s: %s" % (self.tag, self.status(), status,
@@ -313,7 +317,8 @@ class Program:
         report counts against it then."""
         if not self.ended():
             os.kill(self.pid, signal.SIGTERM)
-        wait_for(self.ended, "%s did not end on SIGTERM" % self.tag, self.cpu, STALL, 60.0)
+        wait_for(self.ended, "%s did not end on SIGTERM" % self.tag, self.cpu, STALL, 60.0,
+                 at_least=60.0)
         if SANITIZER_REPORT.search(self.err()):
             fail("%s: sanitizer report: %s" % (self.tag, self.err()[:3000]))
 
@@ -397,6 +402,24 @@ def picture_from_xwd(data):
     return Picture(width, height, bytes(rgb))
 
 
+def view_change(test, a, b, size="12x8"):
+    """How far apart two pictures (PNG files) are in layout, as a root-mean-square error from 0 to
+    1000 of small copies (default 12 x 8 pixels): ripples and glints count for little, a new view
+    or an overlay for much."""
+    small = []
+    for i, path in enumerate((a, b)):
+        small.append(test.path("small-%d.png" % i))
+        subprocess.run(["convert", path, "-resize", size + "!", "png:" + small[-1]], check=True,
+                       env=dict(os.environ, LC_ALL="C"))
+    done = subprocess.run(["compare", "-metric", "RMSE", small[0], small[1], "null:"],
+                          env=dict(os.environ, LC_ALL="C"), stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT)
+    match = re.search(r"\(([0-9.e+-]+)\)", done.stdout.decode())
+    if not match:
+        fail("compare gave no figure: %s" % done.stdout.decode()[:300])
+    return int(float(match.group(1)) * 1000)
+
+
 class Display:
     """A private X server (Xvfb) the test started, on a number it chose itself."""
 
@@ -428,9 +451,6 @@ class Display:
         self._keycodes = {}
         self._connection = None
         self.window_manager = None
-
-    def progress(self):
-        return self.test.cpu()
 
     def tool(self, *args, check=True, env=None):
         """Runs an X client program on this display in the C locale; returns its standard output
@@ -518,14 +538,19 @@ class Display:
             search = ("--name", "^%s$" % re.escape(title))
         else:
             search = ("--pid", pid)
-        found = wait_for(lambda: self.windows(*search), "no window %s" % (
-            "titled %r" % title if title is not None else "of process %s" % pid),
-            self.progress, budget=budget or 120, poll=TOOL_POLL)
+        found = self.test.wait_for(lambda: self.windows(*search), "no window %s" % (
+            "titled %r" % title if title is not None else "of process %s" % pid), budget or 120)
         return found[0]
 
     def focused(self):
         out = self.xdotool("getwindowfocus", check=False).strip()
         return int(out) if out.isdigit() else None
+
+    def active(self):
+        """The window the window manager holds to be active (_NET_ACTIVE_WINDOW), or None."""
+        out = self.tool("xprop", "-root", "_NET_ACTIVE_WINDOW", check=False).decode()
+        match = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return int(match.group(1), 16) if match else None
 
     def focus(self, win, what=None):
         """Gives the window the keyboard focus directly (as with no window manager)."""
@@ -533,12 +558,19 @@ class Display:
         self.wait_focus(win, what or "cannot focus window %d" % win)
 
     def activate(self, win, what=None):
-        """Raises the window and gives it the focus through the window manager."""
+        """Raises the window and gives it the focus through the window manager; returns once the
+        window manager, too, holds it to be the active one."""
         self.xdotool("windowactivate", win, check=False)
-        self.wait_focus(win, what or "cannot activate window %d" % win)
+        what = what or "cannot activate window %d" % win
+        self.test.wait_for(lambda: self.focused() == win and self.active() == win, what)
 
     def wait_focus(self, win, what):
-        wait_for(lambda: self.focused() == win, what, self.progress, budget=60, poll=TOOL_POLL)
+        self.test.wait_for(lambda: self.focused() == win, what)
+
+    def wait_focus_change(self, source, what):
+        """Waits until the focus is on a window other than source; returns it."""
+        return self.test.wait_for(lambda: (self.focused() or source) != source and
+                                  self.focused(), what)
 
     def geometry(self, win):
         """The window's place and size on the screen: (x, y, width, height)."""
@@ -559,8 +591,7 @@ class Display:
         def drawn():
             picture = self.shot(win)
             return picture if picture.colours() > 50 else None
-        picture = wait_for(drawn, "window %d shows no picture" % win, self.progress,
-                           budget=300, poll=TOOL_POLL)
+        picture = self.test.wait_for(drawn, "window %d shows no picture" % win, 300)
         if path:
             picture.save(path)
         return picture
@@ -570,8 +601,8 @@ class Display:
         def changed():
             picture = self.shot(win)
             return picture if picture.differing(before) > pixels else None
-        return wait_for(changed, what or "window %d stopped drawing" % win, self.progress,
-                        budget=budget, poll=POLL)
+        return self.test.wait_for(changed, what or "window %d stopped drawing" % win, budget,
+                                  POLL)
 
     def wait_frames(self, win, n):
         """Waits until the window has shown n new pictures, so that what was sent before has been
@@ -592,8 +623,7 @@ class Display:
                 fail("openbox ended: %s" % self.test.log("openbox"))
             return b"window id" in self.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
                                              check=False)
-        wait_for(running, "openbox did not start: %s" % self.test.log("openbox"),
-                 self.progress, budget=60, poll=TOOL_POLL)
+        self.test.wait_for(running, "openbox did not start: %s" % self.test.log("openbox"))
         return self.window_manager
 
 
@@ -695,8 +725,10 @@ class Test:
         """The CPU seconds of everything the test started: the progress of waits on the display."""
         return sum(p.cpu() for p in self.started)
 
-    def wait_for(self, condition, what, budget=None, poll=TOOL_POLL):
-        return wait_for(condition, what, self.cpu, STALL, budget, poll)
+    def wait_for(self, condition, what, budget=60.0, poll=TOOL_POLL):
+        """Waits while the test's processes work: fails when they use no CPU for STALL seconds,
+        or `budget` CPU seconds (and as many seconds) pass without the condition."""
+        return wait_for(condition, what, self.cpu, STALL, budget, poll, budget or 0)
 
     def folder(self, name, images=IMAGES):
         """A fresh working folder holding copies of the image files."""
@@ -891,3 +923,24 @@ def run(body, usage="", arguments=0):
     finally:
         test.cleanup()
     sys.exit(status)
+
+
+def hold_display():
+    """`python3 driver.py hold-display`: holds a free display number (HeldNumber), prints it, and
+    keeps it until this process is stopped; for the shell tests."""
+    for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(signum, _stop)
+    held = HeldNumber()
+    try:
+        print(held.number, flush=True)
+        while True:
+            signal.pause()
+    finally:
+        held.release()
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] != ["hold-display"]:
+        print("usage: %s hold-display" % sys.argv[0], file=sys.stderr)
+        sys.exit(2)
+    hold_display()

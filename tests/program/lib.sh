@@ -97,17 +97,53 @@ last() { trace | tail -n 1 | awk "$PARSE"' { print v["'"$1"'"] }'; }
 # decimal point, whichever character that is.
 now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
 
-# wait_until SECONDS COMMAND...: polls the command every tenth of a second until it succeeds;
-# fails once the deadline (stretched for slow builds) has passed, and never before. The command
-# sees this function's locals (bash scopes them dynamically), hence their unusual names.
+# cpu_ticks: the CPU time (clock ticks) the processes this script started have used, those still
+# running; the progress of everything a test waits on.
+cpu_ticks() {
+    local entry stat total=0
+    for entry in "${STARTED[@]}"; do
+        read -r stat 2>/dev/null <"/proc/${entry%%:*}/stat" || continue
+        stat=${stat##*) }
+        read -r -a stat <<<"$stat"
+        total=$((total + stat[11] + stat[12]))
+    done
+    echo "$total"
+}
+CLOCK_TICKS=$(getconf CLK_TCK)
+# Seconds without any progress after which a wait fails.
+STALL=60
+
+# wait_until SECONDS COMMAND...: polls the command every tenth of a second until it
+# succeeds. It fails only once the deadline (stretched for slow builds) has passed and either the
+# processes this script started have used as many seconds of CPU since the wait began, or they
+# have used none for STALL seconds: a busy machine makes a wait longer, never a failure. The
+# command sees this function's locals (bash scopes them dynamically), hence their unusual names.
 wait_until() {
     local wait_limit=$(($1 * SLOW * 1000000)) wait_start=${EPOCHREALTIME//[!0-9]/} wait_now
+    local wait_cpu0 wait_cpu wait_last wait_moved=$wait_start
+    wait_cpu0=$(cpu_ticks)
+    wait_last=$wait_cpu0
     shift
     until "$@"; do
         wait_now=${EPOCHREALTIME//[!0-9]/}
-        ((wait_now - wait_start < wait_limit)) || return 1
+        if ((wait_now - wait_start >= wait_limit)); then
+            wait_cpu=$(cpu_ticks)
+            ((wait_cpu == wait_last)) || wait_moved=$wait_now wait_last=$wait_cpu
+            (((wait_cpu - wait_cpu0) * 1000000 / CLOCK_TICKS < wait_limit &&
+                wait_now - wait_moved < STALL * 1000000)) || return 1
+        fi
         sleep 0.1
     done
+}
+
+# hold_display: holds a display number with no server on it (its lock file and its abstract
+# socket, which chroots share) until the script ends, so that no server started meanwhile can
+# take it; sets HELD_DISPLAY to it.
+hold_display() {
+    python3 -B "$(dirname "${BASH_SOURCE[0]}")/driver.py" hold-display >"$TMP/held-display" &
+    remember $!
+    wait_until 10 test -s "$TMP/held-display" || fail "no display number could be held"
+    HELD_DISPLAY=$(head -n 1 "$TMP/held-display")
 }
 
 # start_display [XVFB-OPTION...]: starts a private Xvfb on the first free display and points

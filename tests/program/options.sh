@@ -80,8 +80,9 @@ expect_one_line nodisplay 1 "DISPLAY is not set" "no DISPLAY"
 grep -q 'xvfb-run' "$TMP/nodisplay.err" || failures+=("no DISPLAY: no word on running without one")
 (DISPLAY="" run_quick emptydisplay)
 expect_one_line emptydisplay 1 "DISPLAY is not set" "empty DISPLAY"
-# A display number no server has: one above every socket there is.
-unused=$(($(ls /tmp/.X11-unix | sed -n 's/^X\([0-9]*\)$/\1/p' | sort -n | tail -n 1) + 1))
+# A display number no server has, held so that none can take it meanwhile.
+hold_display
+unused=$HELD_DISPLAY
 run_quick closed -display ":$unused"
 expect_one_line closed 1 "cannot open display \":$unused\": no X server is running on it" "-display :$unused"
 live=$DISPLAY
