@@ -23,7 +23,10 @@
 
 namespace {
 
+// The notice stays for some seconds and some frames both, so that it is seen on a machine that
+// draws a frame a second too.
 constexpr auto noticeShown = std::chrono::seconds(4);
+constexpr int noticeFrames = 30;
 constexpr size_t noticeLongest = 90; // characters on screen
 
 bool requested = false;
@@ -36,6 +39,7 @@ ScreenshotSaved writerResult;
 
 std::string notice;
 std::chrono::steady_clock::time_point noticeUntil;
+int noticeFramesLeft = 0;
 
 // The executable's file name, whatever name started it, so that the three programs' pictures
 // say which one took them.
@@ -87,6 +91,7 @@ void report(const ScreenshotSaved& saved) {
     std::fprintf(stderr, "%s\n", screenshotReport(program_invocation_short_name, saved).c_str());
     notice = noticeText(saved);
     noticeUntil = std::chrono::steady_clock::now() + noticeShown;
+    noticeFramesLeft = noticeFrames;
 }
 
 void waitForWriter() {
@@ -191,9 +196,10 @@ void drawScreenshotNotice() {
     if (notice.empty()) {
         return;
     }
-    if (std::chrono::steady_clock::now() >= noticeUntil) {
+    if (noticeFramesLeft <= 0 && std::chrono::steady_clock::now() >= noticeUntil) {
         notice.clear();
         return;
     }
+    --noticeFramesLeft;
     drawNotice(notice.c_str());
 }

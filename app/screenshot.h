@@ -14,7 +14,8 @@ void requestScreenshot();
 // for, reads the frame and starts writing it.
 void takeRequestedScreenshot();
 
-// In the frame, last: the line saying where the last screenshot went, for a few seconds.
+// In the frame, last: the line saying where the last screenshot went, for a few seconds and
+// at least 30 frames.
 void drawScreenshotNotice();
 
 // Every tick: reports a screenshot whose writing has ended.
