@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
     onReshape(width, height);
     world.cameraMode = 1;
     std::vector<double> plain, reading, taking, whileWriting, writing;
+    // The screenshots' reports go to standard error; the figures go to standard output.
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) {
+        return 1;
+    }
     for (int f = 0; f < frames + 2; ++f) {
         stepSimulation();
         auto t0 = std::chrono::steady_clock::now();
@@ -97,11 +101,8 @@ int main(int argc, char** argv) {
         t0 = std::chrono::steady_clock::now();
         displayScene();
         const double c = since(t0);
-        // Its report goes to standard error, which the figures below must not drown.
-        std::FILE* saved = std::freopen("/dev/null", "w", stderr);
         finishScreenshots();
         const double d = since(written);
-        (void)saved;
         if (f >= 2) {
             plain.push_back(a);
             reading.push_back(r);
@@ -110,10 +111,11 @@ int main(int argc, char** argv) {
             writing.push_back(d);
         }
     }
-    std::printf("%dx%d: plain frame %.1f ms, frame taking the screenshot %.1f ms, frame while it "
-                "is written %.1f ms, writing on its own thread %.1f ms (medians of %d; load %s)\n",
-                width, height, median(plain), median(taking), median(whileWriting), median(writing),
-                frames, loadAverage().c_str());
+    std::printf("%dx%d: plain frame %.1f ms, reading it back %.1f ms, frame taking the screenshot "
+                "%.1f ms, frame while it is written %.1f ms, writing on its own thread %.1f ms "
+                "(medians of %d; load %s)\n",
+                width, height, median(plain), median(reading), median(taking), median(whileWriting),
+                median(writing), frames, loadAverage().c_str());
     const std::string remove = std::string("rm -rf '") + folder + "'";
     return std::system(remove.c_str()) == 0 ? 0 : 1;
 }
