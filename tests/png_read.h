@@ -18,21 +18,40 @@ struct PngRead {
     std::map<std::string, std::string> text;
 };
 
-inline PngRead readPng(const std::string& path) {
-    PngRead result;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return result;
+namespace pngread {
+
+// Where libpng's reading puts what it finds; the caller owns the memory.
+struct Into {
+    PngRead* result;
+    std::vector<png_bytep>* rows;
+};
+
+// Sizes the picture and points the rows into it. Not inlined: its C++ locals stay out of the
+// frame that holds the setjmp.
+[[gnu::noinline]] inline void makeRows(Into into, int width, int height) {
+    into.result->width = width;
+    into.result->height = height;
+    into.result->rgb.resize(size_t(width) * size_t(height) * 3);
+    into.rows->resize(size_t(height));
+    for (int y = 0; y < height; ++y) {
+        (*into.rows)[size_t(y)] = into.result->rgb.data() + size_t(y) * size_t(width) * 3;
     }
-    // Declared before the setjmp, so that an error's longjmp skips no destructor.
-    std::vector<png_bytep> rows;
+}
+
+[[gnu::noinline]] inline void keepText(Into into, png_textp text, int count) {
+    for (int i = 0; i < count; ++i) {
+        into.result->text[text[i].key] = std::string(text[i].text, text[i].text_length);
+    }
+}
+
+// Only plain C data lives in this frame, so that the longjmp of an error skips no destructor
+// and clobbers nothing.
+inline bool readInto(FILE* file, Into into) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) != 0) {
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        result.ok = false;
-        return result;
+        return false;
     }
     png_init_io(png, file);
     png_read_info(png, info);
@@ -40,25 +59,28 @@ inline PngRead readPng(const std::string& path) {
     const int height = int(png_get_image_height(png, info));
     if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB || png_get_bit_depth(png, info) != 8) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return result;
+        return false;
     }
-    result.rgb.resize(size_t(width) * size_t(height) * 3);
-    rows.resize(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        rows[size_t(y)] = result.rgb.data() + size_t(y) * size_t(width) * 3;
-    }
-    png_read_image(png, rows.data());
+    makeRows(into, width, height);
+    png_read_image(png, into.rows->data());
     png_read_end(png, info);
     png_textp text = nullptr;
     const int count = png_get_text(png, info, &text, nullptr);
-    for (int i = 0; i < count; ++i) {
-        result.text[text[i].key] = std::string(text[i].text, text[i].text_length);
-    }
+    keepText(into, text, count);
     png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+} // namespace pngread
+
+inline PngRead readPng(const std::string& path) {
+    PngRead result;
+    std::vector<png_bytep> rows;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return result;
+    }
+    result.ok = pngread::readInto(file, {&result, &rows});
     std::fclose(file);
-    result.width = width;
-    result.height = height;
-    result.ok = true;
     return result;
 }
