@@ -34,8 +34,10 @@ WindowState toolkitWindowState() {
         return {false, 0, 0, 0, 0, false};
     }
     const FramePlace place = windowFramePlace();
+    // A window still to go full screen counts as full screen: it is at the place from before.
     const bool full =
-        windowManagerDoesFullScreen() ? windowManagerHasFullScreen() : fullScreenByHand;
+        fullScreenPending ||
+        (windowManagerDoesFullScreen() ? windowManagerHasFullScreen() : fullScreenByHand);
     return {place.known, place.x, place.y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT),
             full};
 }
