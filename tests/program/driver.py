@@ -36,11 +36,13 @@ Test: `build`, `tmp`, `args`, `sanitized`; `folder(name, images)` a working fold
 the image files; `lone(program)` the program alone in a folder; `display(...)` a private Xvfb,
 optionally with openbox; `free_display()` a display number held with no server on it; `start(...)`
 a program left running (a `Program`); `run_program(...)` a program run to its end under a limit on
-no progress (a `Result`); `spawn(...)` any other process, stopped at the end; `wait_for(...)`.
+no progress (a `Result`), `run_programs(jobs)` several side by side; `spawn(...)` any other
+process, stopped at the end; `wait_for(...)`.
 
-Program: `pid`, `out()`, `err()`, `ended()`, `status()`, `wait_exit(status=...)`, `check_no_crash()`,
-`stop()`, `cpu()`; with trace=True also `records` (each a `Record`), `last()`, `tick()`, `mark()`,
-`since(mark)`, `wait_ticks(n)`, `wait_event(event, since=..., count=...)`, `wait(condition, what)`.
+Program: `pid`, `out()`, `err()`, `ended()`, `status()`, `wait_exit(status=...)`,
+`check_no_crash()`, `stop()`, `cpu()`; with trace=True also `records` (each a `Record`), `last()`,
+`tick()`, `mark()`, `since(mark)`, `wait_ticks(n)`, `wait_event(event, since=..., count=...)`,
+`wait(condition, what)`.
 
 Display: `name`, `env`, `tool(...)` (any X client program on it), `xdotool(...)`, `key(...)`,
 `keydown(...)`, `keyup(...)` (keysym names, or keycodes as ints), `physical(name)` (the keycode
@@ -68,11 +70,17 @@ import tempfile
 import time
 import zlib
 
-# Seconds without any progress after which a wait fails. A sound program on a machine with any
-# CPU left for it ticks many times a second; a minute without a tick is a stopped program.
-STALL = 60.0
-# Polls of cheap conditions (reading the trace file) and of ones that run a tool.
+# Seconds without any progress after which a wait fails. A sound program ticks many times a
+# second on a machine with any CPU left for it, but one short of memory as well can keep it
+# waiting for its pages for over a minute; three minutes without a tick is a stopped program.
+STALL = 180.0
+# The same for a program run to its end, which should take a fraction of a second: one that waits
+# on something that never comes (a FIFO) is stopped after this long without using any CPU.
+RUN_STALL = 120.0
+# Polls of cheap conditions (reading the trace file), of screenshots (a frame is a few hundredths
+# of a second apart) and of the other conditions that run a tool.
 POLL = 0.02
+SHOT_POLL = 0.05
 TOOL_POLL = 0.1
 IMAGES = ("niebo1.bmp", "dno2.bmp", "zagiel.bmp", "drewno.bmp", "niebo1nrm.bmp", "niebo.bmp",
           "niebonrm.bmp")
@@ -107,10 +115,12 @@ def cpu_seconds(pid):
 
 def wait_for(condition, what, progress, stall=STALL, budget=None, poll=POLL, at_least=0.0):
     """Polls condition() until it gives something true, and returns that. progress() gives a
-    number that grows while the awaited work goes on. Fails with `what` when the number has not
-    grown for `stall` seconds, or has grown by more than `budget` (and at least `at_least` seconds
-    have passed) without the condition holding.
+    number that grows while the awaited work goes on. Fails with `what` (a text, or a function
+    giving it, called at the failure) when the number has not grown for `stall` seconds, or has
+    grown by more than `budget` (and at least `at_least` seconds have passed) without the
+    condition holding.
     """
+    say = what if callable(what) else lambda: what
     start = last = progress()
     began = moved = time.monotonic()
     while True:
@@ -122,9 +132,9 @@ def wait_for(condition, what, progress, stall=STALL, budget=None, poll=POLL, at_
             last = now
             moved = time.monotonic()
         if budget is not None and now - start > budget and time.monotonic() - began >= at_least:
-            fail("%s (not within %s of progress)" % (what, budget))
+            fail("%s (not within %s of progress)" % (say(), budget))
         if time.monotonic() - moved > stall:
-            fail("%s (no progress for %.0f s)" % (what, stall))
+            fail("%s (no progress for %.0f s)" % (say(), stall))
         time.sleep(poll)
 
 
@@ -282,8 +292,8 @@ class Program:
 
     def wait_ticks(self, n):
         """Waits until the trace has reached tick n."""
-        return self.wait(lambda: self.tick() >= n,
-                         "%s stopped ticking at tick %d, before tick %d" % (self.tag, self.tick(), n))
+        return self.wait(lambda: self.tick() >= n, lambda: "%s stopped ticking at tick %d, "
+                         "before tick %d" % (self.tag, self.tick(), n))
 
     def events(self, event, since=0):
         return [r for r in self.since(since) if r.event == event]
@@ -457,9 +467,11 @@ class Display:
         (bytes); fails when it fails and check is set."""
         done = subprocess.run(list(args), env=env or self.tool_env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        if check and done.returncode != 0:
-            fail("%s failed (%d): %s" % (" ".join(args), done.returncode,
-                                        done.stderr.decode(errors="replace")[:500]))
+        if done.returncode != 0:
+            if check:
+                fail("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                            done.stderr.decode(errors="replace")[:500]))
+            return b""
         return done.stdout
 
     def xdotool(self, *args, check=True):
@@ -553,16 +565,24 @@ class Display:
         return int(match.group(1), 16) if match else None
 
     def focus(self, win, what=None):
-        """Gives the window the keyboard focus directly (as with no window manager)."""
-        self.xdotool("windowfocus", win, check=False)
-        self.wait_focus(win, what or "cannot focus window %d" % win)
+        """Gives the window the keyboard focus directly (as with no window manager). Asked again
+        while it has not come: a window not yet shown cannot take it."""
+        def focused():
+            if self.focused() == win:
+                return True
+            self.xdotool("windowfocus", win, check=False)
+            return self.focused() == win
+        self.test.wait_for(focused, what or "cannot focus window %d" % win)
 
     def activate(self, win, what=None):
         """Raises the window and gives it the focus through the window manager; returns once the
-        window manager, too, holds it to be the active one."""
-        self.xdotool("windowactivate", win, check=False)
-        what = what or "cannot activate window %d" % win
-        self.test.wait_for(lambda: self.focused() == win and self.active() == win, what)
+        window manager, too, holds it to be the active one. Asked again while it has not come."""
+        def active():
+            if self.focused() == win and self.active() == win:
+                return True
+            self.xdotool("windowactivate", win, check=False)
+            return False
+        self.test.wait_for(active, what or "cannot activate window %d" % win)
 
     def wait_focus(self, win, what):
         self.test.wait_for(lambda: self.focused() == win, what)
@@ -579,9 +599,13 @@ class Display:
         return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
                 value("Height"))
 
-    def shot(self, win, path=None):
-        """The window's picture now; saved as a PNG too when a path is given."""
-        picture = picture_from_xwd(self.tool("xwd", "-id", str(win), "-silent"))
+    def shot(self, win, path=None, check=True):
+        """The window's picture now; saved as a PNG too when a path is given. Without check, None
+        when there is none (the window is not shown yet)."""
+        data = self.tool("xwd", "-id", str(win), "-silent", check=check)
+        if not data and not check:
+            return None
+        picture = picture_from_xwd(data)
         if path:
             picture.save(path)
         return picture
@@ -589,8 +613,8 @@ class Display:
     def wait_drawn(self, win, path=None):
         """Waits for a picture that is not blank (more than a few colours) and returns it."""
         def drawn():
-            picture = self.shot(win)
-            return picture if picture.colours() > 50 else None
+            picture = self.shot(win, check=False)
+            return picture if picture and picture.colours() > 50 else None
         picture = self.test.wait_for(drawn, "window %d shows no picture" % win, 300)
         if path:
             picture.save(path)
@@ -602,7 +626,7 @@ class Display:
             picture = self.shot(win)
             return picture if picture.differing(before) > pixels else None
         return self.test.wait_for(changed, what or "window %d stopped drawing" % win, budget,
-                                  POLL)
+                                  SHOT_POLL)
 
     def wait_frames(self, win, n):
         """Waits until the window has shown n new pictures, so that what was sent before has been
@@ -730,14 +754,22 @@ class Test:
         or `budget` CPU seconds (and as many seconds) pass without the condition."""
         return wait_for(condition, what, self.cpu, STALL, budget, poll, budget or 0)
 
-    def folder(self, name, images=IMAGES):
-        """A fresh working folder holding copies of the image files."""
+    def folder(self, name, images=IMAGES, link=False):
+        """A fresh working folder holding copies of the image files; with link, hard links to
+        the build's (cheaper: a test then replaces a file by removing it first, never writes into
+        it)."""
         folder = self.path(name)
         os.makedirs(folder, exist_ok=True)
         for image in images:
             source = os.path.join(self.build, image)
             if not os.path.isfile(source):
                 fail("the build has not made %s" % image)
+            if link:
+                try:
+                    os.link(source, os.path.join(folder, image))
+                    continue
+                except OSError:
+                    pass
             shutil.copy(source, folder)
         return folder
 
@@ -836,17 +868,17 @@ class Test:
             os.replace(self.settings_path + ".new", self.settings_path)
 
     def start(self, program, folder, *args, name=None, env=None, trace=False, preload=True,
-              streams=None, keep_settings=False):
+              streams=None, tag=None, keep_settings=False):
         """Starts the program (a name in the build folder, or a path) in the folder, invoked as
         `name` (default the program's file name) with the arguments, as a user would start it
         there; trace=True sets SELVANE_TRACE=1. Its output goes to TAG.out and TAG.err, TAG being
-        the name's last part; streams replaces (stdin, stdout, stderr) (None closes one). The
-        settings are reset first unless keep_settings is set (a test of the settings)."""
+        the name's last part unless given; streams replaces (stdin, stdout, stderr) (None closes
+        one). The settings are reset first unless keep_settings is set (a test of the settings)."""
         if not keep_settings and os.path.isdir(os.path.dirname(self.settings_path)):
             self.reset_settings()
         path = program if "/" in program else os.path.join(self.build, program)
         name = name or os.path.basename(program)
-        tag = os.path.basename(name) or "program"
+        tag = tag or os.path.basename(name) or "program"
         out, err = self.path(tag + ".out"), self.path(tag + ".err")
         extra = dict(env or {})
         if trace:
@@ -863,22 +895,47 @@ class Test:
         return p
 
     def run_program(self, program, folder, *args, name=None, env=None, streams=None,
-                    stall=20.0, budget=60.0):
+                    stall=RUN_STALL, budget=60.0):
         """Runs the program to its end, as start does. It is stopped, with the status "hung",
         once it has used no CPU for `stall` seconds (it waits on something that never comes) or
         used more than `budget` CPU seconds; a program that works slowly on a busy machine is let
-        finish."""
-        began = time.monotonic()
-        p = self.start(program, folder, *args, name=name, env=env, streams=streams)
-        try:
-            wait_for(p.ended, "", p.cpu, stall, budget)
-            status = p.status()
-        except Failure:
-            os.kill(p.pid, signal.SIGKILL)
-            wait_for(p.ended, "%s could not be stopped" % p.tag, lambda: 0)
-            status = "hung"
-        self.started.remove(p)
-        return Result(status, p.out(), p.err(), p.peak_kb(), time.monotonic() - began)
+        finish. Returns a Result."""
+        return self.run_programs([dict(program=program, folder=folder, args=args, name=name,
+                                       env=env, streams=streams)], 1, stall, budget)[0]
+
+    def run_programs(self, jobs, at_once=4, stall=RUN_STALL, budget=60.0):
+        """Runs the jobs (each a dict of run_program's arguments: program, folder, args, ...),
+        `at_once` of them side by side, each under run_program's limits; returns their Results
+        in order."""
+        results = [None] * len(jobs)
+        waiting = list(enumerate(jobs))
+        running = []
+        while waiting or running:
+            while waiting and len(running) < at_once:
+                i, job = waiting.pop(0)
+                job = dict(job)
+                p = self.start(job.pop("program"), job.pop("folder"), *job.pop("args", ()),
+                               tag="run-%d" % i, **job)
+                running.append([i, p, time.monotonic(), p.cpu(), time.monotonic(), p.cpu()])
+            for entry in list(running):
+                i, p, began, cpu0, moved, last = entry
+                if not p.ended():
+                    now = p.cpu()
+                    if now != last:
+                        entry[4], entry[5] = time.monotonic(), now
+                    if now - cpu0 <= budget and time.monotonic() - entry[4] <= stall:
+                        continue
+                    os.kill(p.pid, signal.SIGKILL)
+                    wait_for(p.ended, "%s could not be stopped" % p.tag, lambda: 0)
+                    status = "hung"
+                else:
+                    status = p.status()
+                results[i] = Result(status, p.out(), p.err(), p.peak_kb(),
+                                    time.monotonic() - began)
+                running.remove(entry)
+                self.started.remove(p)
+            time.sleep(POLL)
+        return results
 
     def cleanup(self):
         # Each process is still a child of this one until it is reaped here, so its number
@@ -928,8 +985,6 @@ def run(body, usage="", arguments=0):
 def hold_display():
     """`python3 driver.py hold-display`: holds a free display number (HeldNumber), prints it, and
     keeps it until this process is stopped; for the shell tests."""
-    for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-        signal.signal(signum, _stop)
     held = HeldNumber()
     try:
         print(held.number, flush=True)
@@ -939,8 +994,61 @@ def hold_display():
         held.release()
 
 
-if __name__ == "__main__":
-    if sys.argv[1:] != ["hold-display"]:
-        print("usage: %s hold-display" % sys.argv[0], file=sys.stderr)
+def run_limited(args):
+    """`python3 driver.py run [--stall S] [--budget B] PROGRAM [ARGUMENT...]`: runs the program
+    with the build's preload (SELVANE_PRELOAD) and the standard streams this process was given
+    (closed ones stay closed), as Test.run_program does; exits with its status, or 124 when it
+    was stopped for making no progress (S seconds without CPU, default RUN_STALL) or using more
+    than B CPU seconds (default 60). The shell tests' one way to run a program under a limit."""
+    stall, budget = RUN_STALL, 60.0
+    while args[:1] in (["--stall"], ["--budget"]):
+        if args[0] == "--stall":
+            stall = float(args[1])
+        else:
+            budget = float(args[1])
+        args = args[2:]
+    if not args:
+        print("usage: driver.py run [--stall S] [--budget B] PROGRAM [ARGUMENT...]",
+              file=sys.stderr)
         sys.exit(2)
-    hold_display()
+    env = dict(os.environ)
+    if env.get("SELVANE_PRELOAD"):
+        env["LD_PRELOAD"] = env["SELVANE_PRELOAD"]
+    pid = os.fork()
+    if pid == 0:
+        try:
+            os.closerange(3, 1 << 20)
+            signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+            os.execve(shutil.which(args[0]) or args[0], args, env)
+        finally:
+            os._exit(127)
+    state = {"status": None, "cpu": 0.0}
+
+    def ended():
+        state["cpu"] = cpu_seconds(pid) or state["cpu"]
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            state["status"] = os.waitstatus_to_exitcode(status)
+        return done
+
+    try:
+        wait_for(ended, "", lambda: state["cpu"], stall, budget)
+    except Failure:
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        sys.exit(124)
+    code = state["status"]
+    sys.exit(code if code >= 0 else 128 - code)
+
+
+if __name__ == "__main__":
+    for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(signum, _stop)
+    if sys.argv[1:] == ["hold-display"]:
+        hold_display()
+    elif sys.argv[1:2] == ["run"]:
+        run_limited(sys.argv[2:])
+    else:
+        print("usage: %s hold-display | run [--stall S] [--budget B] PROGRAM [ARGUMENT...]" %
+              sys.argv[0], file=sys.stderr)
+        sys.exit(2)

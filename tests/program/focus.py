@@ -63,9 +63,9 @@ def body(t):
         window, and one switch of the overlay per tap."""
         def matches():
             return p.last().held & ours == expected() and count_toggles() == state["taps"]
-        p.wait(matches, "after step %s (seed %d): held %s, not %s; overlay switched %d times for "
-               "%d taps" % (step, seed, sorted(p.last().held), sorted(expected()), count_toggles(),
-                            state["taps"]), ticks=1000)
+        p.wait(matches, lambda: "after step %s (seed %d): held %s, not %s; overlay switched %d "
+               "times for %d taps" % (step, seed, sorted(p.last().held), sorted(expected()),
+                                      count_toggles(), state["taps"]), ticks=1000)
 
     d.focus(win)
     now_here(True)
@@ -172,7 +172,7 @@ def body(t):
         d.keydown(key)
         p.wait(lambda: entry in p.last().held, "%s pressed in the window sets no %d" % (key, entry))
         d.keyup(key)
-        p.wait(lambda: not p.last().held & ours, "%s let go leaves %s held" % (
+        p.wait(lambda: not p.last().held & ours, lambda: "%s let go leaves %s held" % (
             key, sorted(p.last().held)))
 
     note("a key held in from another window does not act, in the layout the program started "

@@ -23,6 +23,8 @@ with_user_locale() {
 
 [[ $# -ge 1 && -x "$1/selvane" ]] || { echo "usage: $0 BUILD-FOLDER (holding selvane)" >&2; exit 2; }
 BUILD=$(cd "$1" && pwd)
+# The Python driver, for what the shell tests share with the Python ones.
+DRIVER=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/driver.py
 IMAGES=(niebo1.bmp dno2.bmp zagiel.bmp drewno.bmp niebo1nrm.bmp niebo.bmp niebonrm.bmp)
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
@@ -85,18 +87,6 @@ fail() {
 }
 note() { echo "-- $*"; }
 
-# The opt-in trace (SELVANE_TRACE=1) of the program started as main: trace prints its lines so
-# far, trace_count their number; PARSE is the awk code that reads a line into v[field] and names
-# its event ev ("up:32"); last FIELD prints the field in the last line.
-trace() { grep '^selvane: trace ' "$TMP/main.err" || true; }
-trace_count() { trace | wc -l; }
-PARSE='{ delete v; for (i = 3; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } ev = v["event"] }'
-last() { trace | tail -n 1 | awk "$PARSE"' { print v["'"$1"'"] }'; }
-
-# now_us: the time in microseconds. $EPOCHREALTIME has six decimals after the locale's
-# decimal point, whichever character that is.
-now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
-
 # cpu_ticks: the CPU time (clock ticks) the processes this script started have used, those still
 # running; the progress of everything a test waits on.
 cpu_ticks() {
@@ -110,8 +100,9 @@ cpu_ticks() {
     echo "$total"
 }
 CLOCK_TICKS=$(getconf CLK_TCK)
-# Seconds without any progress after which a wait fails.
-STALL=60
+# Seconds without any progress after which a wait fails (as in the driver: a machine short of
+# memory can hold a sound program for over a minute).
+STALL=180
 
 # wait_until SECONDS COMMAND...: polls the command every tenth of a second until it
 # succeeds. It fails only once the deadline (stretched for slow builds) has passed and either the
@@ -136,11 +127,17 @@ wait_until() {
     done
 }
 
+# run_limited PROGRAM [ARGUMENT...]: runs the program with the build's preload and this shell's
+# standard streams, stopping it (status 124) once it has used no CPU for 2 minutes, or 60 s of CPU:
+# it waits on something that never comes. A program working slowly on a busy machine is let
+# finish.
+run_limited() { python3 -B "$DRIVER" run "$@"; }
+
 # hold_display: holds a display number with no server on it (its lock file and its abstract
 # socket, which chroots share) until the script ends, so that no server started meanwhile can
 # take it; sets HELD_DISPLAY to it.
 hold_display() {
-    python3 -B "$(dirname "${BASH_SOURCE[0]}")/driver.py" hold-display >"$TMP/held-display" &
+    python3 -B "$DRIVER" hold-display >"$TMP/held-display" &
     remember $!
     wait_until 10 test -s "$TMP/held-display" || fail "no display number could be held"
     HELD_DISPLAY=$(head -n 1 "$TMP/held-display")
@@ -166,9 +163,16 @@ start_window_manager() {
     wait_until 30 wm_running || fail "openbox did not start: $(cat "$TMP/openbox.log")"
 }
 
-# activate WINDOW: raises the window and gives it the focus through the window manager.
+# activate WINDOW: raises the window and gives it the focus through the window manager, asking
+# again while it has not come; returns once the window manager holds it active.
 activate() {
-    timeout $((10 * SLOW)) xdotool windowactivate --sync "$1" || fail "cannot activate window $1"
+    activated() {
+        [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" &&
+            "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null)" == *"# $(printf '0x%x' "$1")" ]] && return
+        xdotool windowactivate "$1" 2>/dev/null
+        false
+    }
+    wait_until 10 activated "$1" || fail "cannot activate window $1"
 }
 
 # make_folder NAME [IMAGE...]: a fresh working folder holding copies of the image files (all
@@ -261,9 +265,15 @@ find_window() {
     echo "$id"
 }
 
-# focus WINDOW: gives the window the keyboard focus (there is no window manager).
+# focus WINDOW: gives the window the keyboard focus (there is no window manager), asking again
+# while it has not come (a window not yet shown cannot take it).
 focus() {
-    timeout $((10 * SLOW)) xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
+    focused() {
+        [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]] && return
+        xdotool windowfocus "$1" 2>/dev/null
+        [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]
+    }
+    wait_until 10 focused "$1" || fail "cannot focus window $1"
 }
 
 # shot WINDOW FILE: the window's current picture as a PNG.
@@ -311,17 +321,6 @@ key() { xdotool key --delay 30 "$@"; }
 # rss PID: resident memory in kB.
 rss() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
-# view_change PNG PNG [SIZE]: how far apart two pictures are in layout, as a root-mean-square
-# error from 0 to 1000 of small copies (default 12x8 pixels); ripples and glints count for
-# little, a new view or an overlay for much.
-view_change() {
-    local size=${3:-12x8}
-    convert "$1" -resize "$size!" png:"$TMP/small-a.png"
-    convert "$2" -resize "$size!" png:"$TMP/small-b.png"
-    { compare -metric RMSE "$TMP/small-a.png" "$TMP/small-b.png" null: 2>&1 || true; } |
-        sed -n 's/.*(\([0-9.e-]*\)).*/\1/p' | awk '{printf "%d\n", $1 * 1000}'
-}
-
 # count_where PNG CONDITION: the number of pixels for which the awk condition on r, g and b
 # (0 to 255) holds.
 count_where() {
@@ -334,8 +333,6 @@ sky_darks() {
     convert "$1" -crop 600x170+0+30 +repage png:"$TMP/sky.png"
     count_where "$TMP/sky.png" 'r < 75 && g < 75 && b < 75'
 }
-# The normals overlay: pixels plainly green.
-greens() { count_where "$1" 'g > r + 40 && g > b + 40'; }
 # colour_count PNG "R G B": the number of pixels within 2 of the colour in every channel.
 colour_count() {
     local c=($2)

@@ -46,35 +46,37 @@ def body(t):
         elif kind == "empty":
             open(path, "wb").close()
 
+    # Two of the five files per kind, so that every file is met and most at a later slot. The
+    # cases run side by side, each in its own folder.
+    cases = [(kind, file) for i, kind in enumerate(KINDS)
+             for file in (FILES[i % 5], FILES[(i + 2) % 5])]
+    jobs = []
+    for kind, file in cases:
+        folder = t.folder("%s-%s" % (kind, file), link=True)
+        odd(kind, os.path.join(folder, file))
+        jobs.append(dict(program="selvane", folder=folder))
     problems = []
-    cases = 0
-    for i, kind in enumerate(KINDS):
-        # Two of the five files per kind, so that every file is met and most at a later slot.
-        for file in (FILES[i % 5], FILES[(i + 2) % 5]):
-            folder = t.folder("%s-%s" % (kind, file))
-            odd(kind, os.path.join(folder, file))
-            got = t.run_program("selvane", folder)
-            note("%s as %s: status %s, peak resident memory %s kB, %.3f s" % (
-                kind, file, got.status, got.peak_kb, got.seconds))
-            what = "%s as %s" % (kind, file)
-            if got.sanitizer_report():
-                problems.append("%s: sanitizer report: %s" % (what, got.err[:2000]))
-            if got.status != 2:
-                problems.append("%s: status %s, not 2" % (what, got.status))
-            if got.out:
-                problems.append("%s: standard output %r" % (what, got.out))
-            if got.err.count("\n") != 1 or '"%s"' % file not in got.err:
-                problems.append("%s: standard error should be one line naming %s: %r" % (
-                    what, file, got.err[:500]))
-            # A sanitizer build keeps freed memory back and maps large shadow areas, so there the
-            # figure says nothing about the reader.
-            if not t.sanitized and got.peak_kb is not None and got.peak_kb >= LIMIT_KB:
-                problems.append("%s: peak resident memory %d kB, limit %d kB" % (
-                    what, got.peak_kb, LIMIT_KB))
-            cases += 1
+    for (kind, file), got in zip(cases, t.run_programs(jobs)):
+        note("%s as %s: status %s, peak resident memory %s kB, %.3f s" % (
+            kind, file, got.status, got.peak_kb, got.seconds))
+        what = "%s as %s" % (kind, file)
+        if got.sanitizer_report():
+            problems.append("%s: sanitizer report: %s" % (what, got.err[:2000]))
+        if got.status != 2:
+            problems.append("%s: status %s, not 2" % (what, got.status))
+        if got.out:
+            problems.append("%s: standard output %r" % (what, got.out))
+        if got.err.count("\n") != 1 or '"%s"' % file not in got.err:
+            problems.append("%s: standard error should be one line naming %s: %r" % (
+                what, file, got.err[:500]))
+        # A sanitizer build keeps freed memory back and maps large shadow areas, so there the
+        # figure says nothing about the reader.
+        if not t.sanitized and got.peak_kb is not None and got.peak_kb >= LIMIT_KB:
+            problems.append("%s: peak resident memory %d kB, limit %d kB" % (
+                what, got.peak_kb, LIMIT_KB))
     if problems:
         fail("\nFAIL: ".join(problems))
-    print("odd names: all %d cases passed" % cases)
+    print("odd names: all %d cases passed" % len(cases))
 
 
 driver.run(body)

@@ -7,12 +7,12 @@ start_window_manager
 dir=$(make_folder run)
 
 # run_quick TAG ARGUMENT...: runs selvane in the folder, its output in $TMP/TAG.{out,err}, its
-# status in $TMP/TAG.rc; a program still running after 20 s is stopped (status 124).
+# status in $TMP/TAG.rc; a program that makes no progress is stopped (status 124).
 run_quick() {
     local tag=$1 status=0
     shift
-    (cd "$dir" && timeout -k 2 $((20 * SLOW)) env ${SELVANE_PRELOAD:+LD_PRELOAD=$SELVANE_PRELOAD} \
-        "$BUILD/selvane" "$@" >"$TMP/$tag.out" 2>"$TMP/$tag.err" </dev/null) || status=$?
+    (cd "$dir" && run_limited "$BUILD/selvane" "$@" >"$TMP/$tag.out" 2>"$TMP/$tag.err" </dev/null) ||
+        status=$?
     echo "$status" >"$TMP/$tag.rc"
 }
 failures=()

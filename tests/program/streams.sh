@@ -9,15 +9,14 @@ mkdir -p "$empty"
 program=$(lone selvane)
 
 # run_with TAG REDIRECTION: runs the lone program (no image anywhere) in the empty folder with
-# its streams going to $TMP/TAG.{out,err}, then the redirection applied on top; stops it after
-# 10 s (a program that wrote into its display connection hung for good). Leaves its status in
-# $TMP/TAG.rc (124 when stopped) and its run time in seconds in $TMP/TAG.time.
+# its streams going to $TMP/TAG.{out,err}, then the redirection applied on top; stops it once it
+# makes no progress (a program that wrote into its display connection hung for good). Leaves its
+# status in $TMP/TAG.rc (124 when stopped) and its run time in seconds in $TMP/TAG.time.
 run_with() {
     local tag=$1 redirection=$2 start=$EPOCHREALTIME status=0
     (
         cd "$empty"
-        eval "exec timeout -k 2 $((10 * SLOW)) env ${SELVANE_PRELOAD:+LD_PRELOAD=$SELVANE_PRELOAD} \
-            \"\$program\" >\"$TMP/$tag.out\" 2>\"$TMP/$tag.err\" </dev/null $redirection"
+        eval "run_limited \"\$program\" >\"$TMP/$tag.out\" 2>\"$TMP/$tag.err\" </dev/null $redirection"
     ) || status=$?
     local end=$EPOCHREALTIME
     echo "$status" >"$TMP/$tag.rc"
