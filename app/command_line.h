@@ -41,6 +41,7 @@ struct CommandLine {
     Action action = Action::run;
     std::string problem;                     // refuse: the line to print, without a newline
     WindowRequest window;                    // run
+    std::string geometry;                    // run: the last -geometry's value, "" for none
     std::string displayName;                 // run: the last -display, when displayGiven
     bool displayGiven = false;               // run
     bool sound = true;                       // run: false with --no-sound

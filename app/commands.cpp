@@ -4,6 +4,7 @@
 #include "app/overlays.h"
 #include "app/pause.h"
 #include "app/platform.h"
+#include "app/screenshot.h"
 #include "app/settings.h"
 #include "gen/world_build.h"
 #include "render/free_camera.h"
@@ -98,6 +99,10 @@ void showOrHideFrameRate(int) {
     toggleFrameRate();
 }
 
+void screenshot(int) {
+    requestScreenshot();
+}
+
 // A held key: no command, only its flag, which the tick reads.
 constexpr KeyBinding heldSpecial(int code) {
     return {true, code, code, nullptr, true};
@@ -182,7 +187,7 @@ const Command commands[] = {
      "speed up, slow down",
      "speed up, slow down (while the boat is on the water)",
      {heldSpecial(keyUp), heldSpecial(keyDown)},
-     "speed up, slow down",
+     "faster, slower",
      false},
     {{"C", "Z"},
      ", ",
@@ -198,7 +203,7 @@ const Command commands[] = {
      "raise, lower the gun",
      "raise, lower the gun (0 fires straight up, 90 level)",
      {heldLetter('S'), heldLetter('X')},
-     "raise, lower the gun",
+     "gun up, down",
      false},
     {{"Space", nullptr},
      "",
@@ -228,7 +233,7 @@ const Command commands[] = {
      "free camera: it starts where the camera on screen is, and the mouse steers it; a drag or a "
      "wheel step in any of the nine cameras takes over its view the same way",
      {{false, '0', '0', takeFreeCamera, true}, none},
-     "free camera, steered by the mouse",
+     "free camera (mouse)",
      false},
     {{"left-drag", nullptr},
      "",
@@ -246,7 +251,7 @@ const Command commands[] = {
      "bring the free camera closer to the point it looks at, or move it away, from 2 units up to "
      "a distance that shows the whole sea",
      {none, none},
-     "free camera closer, farther",
+     "closer, farther",
      false},
     {{"right-drag", nullptr},
      "",
@@ -254,7 +259,7 @@ const Command commands[] = {
      "slide the point looked at across the sea",
      "slide the point the free camera looks at across the sea (it stays over the sea)",
      {none, none},
-     "slide the point looked at",
+     "slide the view",
      false},
     {{"left click", nullptr},
      "",
@@ -263,7 +268,7 @@ const Command commands[] = {
      "in any camera, raise a ripple on the water under the pointer, as a shell's splash does; a "
      "click on the sky, the island or beyond the sea does nothing",
      {none, none},
-     "a ripple under the pointer",
+     "ripple on the water",
      false},
     {{"W", nullptr},
      "",
@@ -334,6 +339,16 @@ const Command commands[] = {
      "full screen on or off; leaving it gives the window back its size and place",
      {{true, keyF11, keyF11, fullScreen, true}, none},
      "full screen on, off",
+     false},
+    {{"F12", nullptr},
+     "",
+     false,
+     "save a screenshot in the pictures folder",
+     "save the picture on screen, without the lines drawn over it, as a PNG file in the "
+     "pictures folder (see FILES), named by the date and time; it records the program, the "
+     "world's seed, the camera and the tick, and a line on screen says where it went",
+     {{true, keyF12, keyF12, screenshot, true}, none},
+     "screenshot",
      false},
     {{"M", nullptr},
      "",

@@ -17,6 +17,7 @@ constexpr int keyF11 = 11;
 // The Pause key, which the toolkit does not report: the program's own code for it, above the
 // toolkit's special codes (its last is 0x77).
 constexpr int keyPause = 0x80;
+constexpr int keyF12 = 12;
 
 // The keys from first to last (characters or special codes) and what a new press of one does.
 // A letter is bound in upper case and matches both cases.

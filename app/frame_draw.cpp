@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include "app/overlays.h"
+#include "app/screenshot.h"
 #include "render/boat_draw.h"
 #include "render/camera.h"
 #include "render/compass_draw.h"
@@ -54,6 +55,9 @@ void drawFrame() {
         drawNormals();
     }
     drawCompass();
+    // The scene as it is seen; what is drawn over it from here on stays out of a screenshot.
+    takeRequestedScreenshot();
+    drawScreenshotNotice();
     if (const char* line = soundStatusLine()) {
         drawStatusLine(line);
     }

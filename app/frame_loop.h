@@ -4,8 +4,9 @@
 
 constexpr unsigned tickMilliseconds = 20;
 
-// One tick: the simulation steps once, the trace line, and a frame is asked for; while time is
-// paused only the frame. The platform has settled the keys first (app/platform.h).
+// One tick: an ending signal followed, the simulation steps once, a finished screenshot
+// reported, the trace line, and a frame is asked for; while time is paused only the signal, the
+// screenshot and the frame. The platform has settled the keys first (app/platform.h).
 void runTick();
 
 // The viewport and the 50-degree perspective for a drawing area of width x height pixels.

@@ -15,12 +15,57 @@
 #include "app/overlays.h"
 #include "app/pause.h"
 #include "app/platform.h"
+#include "app/session.h"
 #include "app/settings.h"
 #include "app/x11_display.h"
 #include "app/x11_keyboard.h"
 #include "app/x11_window_identity.h"
 #include "gen/world_build.h"
 #include "sound/sound.h"
+
+namespace {
+
+// Set at start when the last run ended in full screen; the first tick with the window shown puts
+// it back, since a window manager acts only on a window it shows.
+bool fullScreenPending = false;
+
+// Where the window goes in full screen when no window manager does it: the whole screen, as far
+// as the renderer draws.
+WindowPlace fullScreenPlace() {
+    GLint drawable[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, drawable);
+    return placeWindow(WindowRequest{maxWindowExtent, maxWindowExtent, 0, 0},
+                       glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT), drawable[0],
+                       drawable[1]);
+}
+
+// Whether the window covers the screen by its own doing, judged by the size it has now, never by
+// a flag, so that no rhythm of presses can leave the two apart (every move is carried out before
+// the next press asks); by the size alone, since a window manager that frames windows but does
+// not do full screen itself keeps the window off the corner by its frame.
+bool coversScreenByHand(WindowPlace& now) {
+    if (!currentWindowPlace(now.x, now.y, now.width, now.height)) {
+        return false;
+    }
+    const WindowPlace full = fullScreenPlace();
+    return now.width == full.width && now.height == full.height;
+}
+
+WindowState toolkitWindowState() {
+    if (glutGet(GLUT_INIT_STATE) == 0 || glutGetWindow() == 0) {
+        return {false, 0, 0, 0, 0, false};
+    }
+    const FramePlace place = windowFramePlace();
+    WindowPlace now{};
+    // A window still to go full screen counts as full screen: it is at the place from before.
+    const bool full =
+        fullScreenPending ||
+        (windowManagerDoesFullScreen() ? windowManagerHasFullScreen() : coversScreenByHand(now));
+    return {place.known, place.x, place.y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT),
+            full};
+}
+
+} // namespace
 
 int runToolkitWindow(const std::string& program, const CommandLine& line, char** argv) {
     const std::string problem = tryDisplay(program, line.displayGiven, line.displayName);
@@ -35,6 +80,7 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
         std::fprintf(stderr, "%s\n", remembered.warning.c_str());
     }
     keepLargeAllocations();
+    loadSettings(program);
     // The toolkit gets its own options only: -geometry is read here, the last one counting, and
     // placed on the screen the toolkit opened.
     std::vector<char*> toolkitArgs{argv[0]};
@@ -45,16 +91,19 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
     int toolkitArgc = int(toolkitArgs.size()) - 1;
     glutInit(&toolkitArgc, toolkitArgs.data());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    // The remembered window, with what -geometry gives over it, cut to the screen and to what
+    // the renderer draws.
+    const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+    const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+    const WindowRequest request = rememberedWindow(line, screenWidth, screenHeight);
     int drawableWidth = 0;
     int drawableHeight = 0;
     triedDrawableSize(drawableWidth, drawableHeight);
     const WindowPlace place =
-        placeWindow(line.window, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
-                    drawableWidth, drawableHeight);
+        placeWindow(request, screenWidth, screenHeight, drawableWidth, drawableHeight);
     // The toolkit places a window only at a position counted from the top left and not below 0;
     // any other is left to the window manager at first and moved here once the window is open.
-    const bool placedHere =
-        line.window.fromRight || line.window.fromBottom || place.x < 0 || place.y < 0;
+    const bool placedHere = request.fromRight || request.fromBottom || place.x < 0 || place.y < 0;
     glutInitWindowSize(place.width, place.height);
     glutInitWindowPosition(placedHere ? -1 : place.x, placedHere ? -1 : place.y);
     glutCreateWindow(argv[0]);
@@ -65,8 +114,9 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
     setWindowIdentity(argv[0]);
     releaseTriedDisplay();
     if (placedHere) {
-        moveWindowWithGravity(place.x, place.y, line.window.fromRight, line.window.fromBottom);
+        moveWindowWithGravity(place.x, place.y, request.fromRight, request.fromBottom);
     }
+    fullScreenPending = fullScreenRemembered(line);
     buildWorld();
     if (line.showFrameRate) {
         settings.showFrameRate = 1;
@@ -80,6 +130,8 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
     platform.toggleFullScreen = toggleFullScreen;
     platform.redraw = glutPostRedisplay;
     platform.restartTicks = restartTicks;
+    platform.quit = endProgram;
+    platform.windowState = toolkitWindowState;
     glutDisplayFunc(displayScene);
     glutSpecialFunc(onSpecialDown);
     glutSpecialUpFunc(onSpecialUp);
@@ -97,6 +149,12 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
     }
     glutIgnoreKeyRepeat(detectableRepeat ? 0 : 1);
     glutReshapeFunc(onReshape);
+    // Closing the window ends the program through the toolkit, which calls this first.
+    glutCloseFunc(saveAtEnd);
+    // From here on a SIGTERM or SIGINT is handled at the next tick, settings written. Before, it
+    // ends the program at once, as it always has: nothing is there to remember yet, and the
+    // toolkit may wait in the window's creation for good (-iconic under a window manager).
+    catchEndSignals();
     glutTimerFunc(tickMilliseconds, onTimer, 0);
     glutMainLoop();
     return 0;
@@ -123,6 +181,10 @@ void onTimer(int value) {
     // Pause key is heard here too: when it let time go on, the new chain ticks and this one
     // only ends.
     followKeyFocus();
+    if (fullScreenPending && windowViewable()) {
+        fullScreenPending = false;
+        toggleFullScreen();
+    }
     if (isLiveChain(ticks, value)) {
         runTick();
     }
@@ -175,6 +237,8 @@ void toggleFullScreen() {
     if (glutGet(GLUT_INIT_STATE) == 0 || glutGetWindow() == 0) {
         return;
     }
+    // The settings keep the size and place the window has before it goes full screen.
+    noteWindowPlace();
     // The toolkit's own toggle is deferred to the next turn of its loop, where two presses
     // handled in one turn become one toggle; the window manager's toggle is applied once per
     // message, in order.
@@ -183,22 +247,14 @@ void toggleFullScreen() {
         return;
     }
     // With no window manager to ask, the window covers the screen itself (as far as the
-    // renderer draws) and goes back to the place and size it had. Whether it is in full screen
-    // is judged by the size it has now, never by a flag, so that no rhythm of presses can leave
-    // the two apart (every move is carried out before the next press asks); by the size alone,
-    // since a window manager that frames windows but does not do full screen itself keeps the
-    // window off the corner by its frame.
+    // renderer draws) and goes back to the place and size it had.
     WindowPlace now{};
-    if (!currentWindowPlace(now.x, now.y, now.width, now.height)) {
+    const bool isFull = coversScreenByHand(now);
+    if (now.width <= 0) {
         return;
     }
-    GLint drawable[2] = {0, 0};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, drawable);
-    const WindowPlace full = placeWindow(WindowRequest{maxWindowExtent, maxWindowExtent, 0, 0},
-                                         glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
-                                         drawable[0], drawable[1]);
+    const WindowPlace full = fullScreenPlace();
     static WindowPlace before{};
-    const bool isFull = now.width == full.width && now.height == full.height;
     if (!isFull) {
         before = now;
         moveResizeWindow(full.x, full.y, full.width, full.height);

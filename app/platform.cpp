@@ -3,4 +3,5 @@
 
 #include <cstdlib>
 
-PlatformRequests platform{[] {}, [] {}, [](int status) { std::exit(status); }, [] {}};
+PlatformRequests platform{[] {}, [] {}, [](int status) { std::exit(status); }, [] {},
+                          [] { return WindowState{false, 0, 0, 0, 0, false}; }};

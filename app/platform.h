@@ -23,15 +23,27 @@
 // (buildWorld).
 #pragma once
 
+// Where the window is, for the settings: its place as a window manager would be asked for it
+// again (the frame's top left corner), the drawing area's size, and whether it is in full screen.
+struct WindowState {
+    bool known; // false without a window
+    int x;
+    int y;
+    int width;
+    int height;
+    bool fullScreen;
+};
+
 // The requests. Before a platform starts they do nothing (a test calling the key functions
 // alone has no window), except quit, which always ends the process.
 struct PlatformRequests {
     void (*toggleFullScreen)(); // full screen, or back to the size and place from before
     void (*redraw)();           // a frame is wanted: drawFrame follows when the loop is idle
-    void (*quit)(int status);   // ends the process at once with this status
+    void (*quit)(int status);   // ends the process with this status, the settings written
     // The ticks start again one whole tick period from now, never several at once: when time
     // goes on after a pause.
     void (*restartTicks)();
+    WindowState (*windowState)(); // the window now
 };
 
 extern PlatformRequests platform;

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "world/message_text.h"
+
 namespace {
 
 bool absolute(const char* path) {
@@ -132,9 +134,9 @@ std::string makeFolders(const std::string& path) {
             continue;
         }
         if (error == EEXIST) {
-            return "\"" + part + "\" is not a folder";
+            return "\"" + escapedText(part) + "\" is not a folder";
         }
-        return "cannot make \"" + part + "\": " + std::strerror(error);
+        return "cannot make \"" + escapedText(part) + "\": " + std::strerror(error);
     }
     return "";
 }

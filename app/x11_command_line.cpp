@@ -349,6 +349,7 @@ CommandLine readCommandLine(const std::string& program, int argc, const char* co
     }
     if (!geometry.empty()) {
         readGeometry(geometry, line.window);
+        line.geometry = geometry;
     }
     if (line.displayGiven) {
         line.toolkitOptions.push_back("-display");
@@ -399,6 +400,13 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "  " +
             where + "\n";
     text += "\n"
+            "Files:\n"
+            "  $XDG_CONFIG_HOME/selvane/settings (~/.config/selvane/settings when unset):\n"
+            "      the window's size and place, full screen and the other settings, read at\n"
+            "      start and written when the program ends (Esc, close, SIGTERM, SIGINT)\n"
+            "  PICTURES/selvane/: F12's screenshots, PICTURES being the pictures folder\n"
+            "      user-dirs.dirs names, else $XDG_PICTURES_DIR, else ~/Pictures\n"
+            "\n"
             "Environment:\n"
             "  SELVANE_SEED=N      seed every world build with the whole number N\n"
             "                      (0 to 4294967295), not the clock\n"
@@ -408,8 +416,9 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
             "                      mouse event and every tick\n"
             "\n"
             "X options:\n"
-            "  -geometry WxH+X+Y   window size and position (default 600x400+100+100); any\n"
-            "                      part may be left out; -X or -Y counts from the right or\n"
+            "  -geometry WxH+X+Y   window size and position (default the remembered ones, at\n"
+            "                      first 600x400+100+100), not in full screen; any part\n"
+            "                      may be left out; -X or -Y counts from the right or\n"
             "                      bottom edge (-0-0 is the lower right corner); a size\n"
             "                      larger than the screen or than the renderer draws is\n"
             "                      cut down to that\n"

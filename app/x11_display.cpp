@@ -320,3 +320,90 @@ void toggleWindowManagerFullScreen() {
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
 }
+
+namespace {
+
+// The first `count` 32-bit items of a window property, or false.
+bool readCardinals(Display* display, Window window, const char* name, Atom type, long* out,
+                   unsigned long count) {
+    const Atom property = XInternAtom(display, name, False);
+    Atom gotType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(display, window, property, 0, long(count), False, type,
+                                       &gotType, &format, &items, &left, &data) == Success &&
+                    data != nullptr && gotType == type && format == 32 && items >= count;
+    if (ok) {
+        const long* values = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            out[i] = values[i];
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return ok;
+}
+
+} // namespace
+
+FramePlace windowFramePlace() {
+    Display* display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0) {
+        return {false, 0, 0};
+    }
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) ==
+        0) {
+        return {false, 0, 0};
+    }
+    // left, right, top, bottom
+    long extents[4] = {0, 0, 0, 0};
+    if (readCardinals(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, extents, 4)) {
+        x -= int(extents[0]);
+        y -= int(extents[2]);
+    }
+    return {true, x, y};
+}
+
+bool windowViewable() {
+    Display* display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    XWindowAttributes attributes{};
+    return display != nullptr && window != 0 &&
+           XGetWindowAttributes(display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+bool windowManagerHasFullScreen() {
+    Display* display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0) {
+        return false;
+    }
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &left, &data) == Success &&
+        data != nullptr && type == XA_ATOM && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) {
+            found = atoms[i] == fullScreen;
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return found;
+}

@@ -49,3 +49,19 @@ void moveWindowWithGravity(int x, int y, bool fromRight, bool fromBottom);
 // Whether a window manager runs that puts windows in full screen on request (the desktop
 // standard's full-screen state), so that it also gives back the window's size and place after.
 bool windowManagerDoesFullScreen();
+
+// The place of the current GL context's window as a window manager would be asked for it: the
+// top left corner of its frame (the window's own corner less the frame's left and top edges the
+// manager reports), so that opening a window there again puts it where it was.
+struct FramePlace {
+    bool known; // false without a window
+    int x;
+    int y;
+};
+FramePlace windowFramePlace();
+
+// Whether the window is mapped and shown, so that a window manager acts on requests about it.
+bool windowViewable();
+
+// Whether the window manager has the window in full screen (the desktop standard's state).
+bool windowManagerHasFullScreen();

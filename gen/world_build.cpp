@@ -99,19 +99,20 @@ void computeHalfExtents() {
 }
 
 void seedGenerator() {
+    World& w = world;
+    // The clock's seed is kept too, so that SELVANE_SEED can build the same world again.
+    const unsigned clockSeed = unsigned(std::time(nullptr));
+    unsigned seed = clockSeed;
     const char* text = std::getenv("SELVANE_SEED");
-    if (text == nullptr || text[0] == '\0') {
-        std::srand(unsigned(std::time(nullptr)));
-        return;
+    if (text != nullptr && text[0] != '\0') {
+        const SeedReading reading = readSeed(text, seed);
+        if (reading != SeedReading::seed) {
+            warnBadSeed(text, reading);
+            seed = clockSeed;
+        }
     }
-    unsigned seed = 0;
-    const SeedReading reading = readSeed(text, seed);
-    if (reading == SeedReading::seed) {
-        std::srand(seed);
-        return;
-    }
-    warnBadSeed(text, reading);
-    std::srand(unsigned(std::time(nullptr)));
+    w.worldSeed = seed;
+    std::srand(seed);
 }
 
 void calmWater() {

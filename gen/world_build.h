@@ -13,7 +13,9 @@ void buildWorldData();
 
 // The plain-data steps, each usable on its own.
 void computeHalfExtents();
-void seedGenerator(); // from SELVANE_SEED when it holds a whole number, else from the clock
+// Seeds from SELVANE_SEED when it holds a whole number, else from the clock, and keeps the seed
+// in worldSeed.
+void seedGenerator();
 
 // Reads a seed as SELVANE_SEED must hold one: a decimal whole number, optionally signed, from 0
 // to 4294967295 (leading zeros allowed). Anything but a sign and digits (spaces, fractions, hex,

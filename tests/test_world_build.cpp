@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -318,6 +319,33 @@ TEST_F(WorldBuild, SameSeedSameWorld) {
     setenv("SELVANE_SEED", "424243", 1);
     buildWorldData();
     EXPECT_NE(0, std::memcmp(first->terrainGrid, world.terrainGrid, sizeof world.terrainGrid));
+}
+
+// A world seeded by the clock keeps its seed, and that seed given as SELVANE_SEED builds the very
+// same world: what a screenshot records is enough to see its world again. A bad SELVANE_SEED
+// falls back to the clock, and that seed is the one kept.
+TEST_F(WorldBuild, TheKeptSeedOfAClockSeededWorldBuildsItAgain) {
+    for (const char* given : {static_cast<const char*>(nullptr), "4x"}) {
+        SCOPED_TRACE(given ? given : "unset");
+        resetWorld();
+        if (given) {
+            setenv("SELVANE_SEED", given, 1);
+        } else {
+            unsetenv("SELVANE_SEED");
+        }
+        const unsigned before = unsigned(std::time(nullptr));
+        testing::internal::CaptureStderr();
+        buildWorldData();
+        testing::internal::GetCapturedStderr();
+        const unsigned after = unsigned(std::time(nullptr));
+        EXPECT_GE(world.worldSeed, before);
+        EXPECT_LE(world.worldSeed, after);
+        auto first = std::make_unique<World>(world);
+        resetWorld();
+        setenv("SELVANE_SEED", std::to_string(first->worldSeed).c_str(), 1);
+        buildWorldData();
+        EXPECT_EQ(0, std::memcmp(first.get(), &world, sizeof(World)));
+    }
 }
 
 TEST_F(WorldBuild, UnsetOrEmptySeedIsTheClockQuietly) {

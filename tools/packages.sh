@@ -28,9 +28,10 @@ need_packages() {
 }
 
 # The names are those of Debian 12 and 13 alike, unversioned where Debian has them.
-# libopenal-dev brings OpenAL Soft (libopenal1), through which the programs play their sound.
-BUILD_PACKAGES=(cmake ninja-build g++ libglut-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libgtest-dev
-    libbenchmark-dev libopenal-dev)
+# libopenal-dev brings OpenAL Soft (libopenal1), through which the programs play their sound;
+# libpng-dev the PNG writer of the screenshots.
+BUILD_PACKAGES=(cmake ninja-build g++ libglut-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libpng-dev
+    libgtest-dev libbenchmark-dev libopenal-dev)
 # xprop and xwininfo (x11-utils) read the window's properties and place; openbox and wmctrl are
 # a real window manager and a client that lists its windows, as a task bar does.
 DISPLAY_PACKAGES=(xvfb xdotool x11-apps x11-utils imagemagick openbox wmctrl)

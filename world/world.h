@@ -135,6 +135,7 @@ struct World {
     int32_t cameraMode;   // 0..8; keys 1 to 9
     int32_t selectedBoat; // the steered boat; always 0
     int32_t showNormals;  // 1 draws the normals overlay; W key, world build (0)
+    uint32_t worldSeed;   // the generator's seed of the last world build; seedGenerator
 
     // Grids, indexed [first][second], the second fastest in memory. Cells past the range in use
     // stay zero: the water and boat steps read index waterSize and rely on it.

@@ -709,12 +709,20 @@ class Test:
         self.started = []
         self.held = []
         self.home = os.path.join(self.tmp, "home")
-        os.makedirs(os.path.join(self.home, ".config", "selvane"))
-        # The settings say the first start's hint has been shown, which keeps it out of the
-        # pictures the tests take; a test of the first start gives a configuration folder of its
-        # own (env={"XDG_CONFIG_HOME": ...}).
-        with open(os.path.join(self.home, ".config", "selvane", "settings"), "w") as f:
-            f.write("keys-hint-shown = 1\n")
+        self.config = os.path.join(self.home, ".config")
+        os.makedirs(os.path.join(self.config, "selvane"))
+        # The pictures folder as xdg-user-dirs records it, inside the private home.
+        with open(os.path.join(self.config, "user-dirs.dirs"), "w") as f:
+            f.write('XDG_PICTURES_DIR="$HOME/Pictures"\n')
+        self.pictures = os.path.join(self.home, "Pictures")
+        self.settings_path = os.path.join(self.config, "selvane", "settings")
+        # What the settings file holds before each start (None: no file), unless a start keeps
+        # what the last run wrote: a program writes its settings when it ends, and the next start
+        # of the same test must not depend on how the last one ended. It says that the first
+        # start's hint has been shown, which keeps the hint out of the pictures the tests take; a
+        # test of the first start gives a configuration folder of its own
+        # (env={"XDG_CONFIG_HOME": ...}) or sets first_settings to None.
+        self.first_settings = "keys-hint-shown = 1\n"
         os.environ.update(LIBGL_ALWAYS_SOFTWARE="1", GALLIUM_DRIVER="llvmpipe")
         # The programs play their sound into the audio library's silent output, so that a
         # machine with no sound card or server runs them as a desktop would, with nothing said
@@ -739,7 +747,8 @@ class Test:
         """The environment a program runs in: the user's locale, a private home, and the build's
         preload (SELVANE_PRELOAD) when extra asks for it."""
         env = dict(base or os.environ)
-        env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+        env.update(HOME=self.home, XDG_CONFIG_HOME=self.config)
+        env.pop("XDG_PICTURES_DIR", None)
         env.update(extra or {})
         return env
 
@@ -852,13 +861,28 @@ class Test:
         self.started.append(p)
         return p
 
+    def reset_settings(self):
+        """Puts the settings file back to what it is before a test's first start."""
+        if os.path.lexists(self.settings_path) or os.path.isdir(self.settings_path):
+            if os.path.isdir(self.settings_path) and not os.path.islink(self.settings_path):
+                shutil.rmtree(self.settings_path)
+            else:
+                os.unlink(self.settings_path)
+        if self.first_settings is not None:
+            # Whole or not at all, for a program starting beside this one.
+            with open(self.settings_path + ".new", "w") as f:
+                f.write(self.first_settings)
+            os.replace(self.settings_path + ".new", self.settings_path)
+
     def start(self, program, folder, *args, name=None, env=None, trace=False, preload=True,
-              streams=None, tag=None):
+              streams=None, tag=None, keep_settings=False):
         """Starts the program (a name in the build folder, or a path) in the folder, invoked as
         `name` (default the program's file name) with the arguments, as a user would start it
         there; trace=True sets SELVANE_TRACE=1. Its output goes to TAG.out and TAG.err, TAG being
         the name's last part unless given; streams replaces (stdin, stdout, stderr) (None closes
-        one)."""
+        one). The settings are reset first unless keep_settings is set (a test of the settings)."""
+        if not keep_settings and os.path.isdir(os.path.dirname(self.settings_path)):
+            self.reset_settings()
         path = program if "/" in program else os.path.join(self.build, program)
         name = name or os.path.basename(program)
         tag = tag or os.path.basename(name) or "program"

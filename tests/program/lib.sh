@@ -40,11 +40,18 @@ SLOW=1
 if grep -q '^SELVANE_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then SLOW=4; fi
 
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/selvane-test.XXXXXX")
-# A private settings folder, so that a developer's own settings never change a result. It says
-# that the first start's hint has been shown, which keeps the hint out of the tests' pictures.
-export XDG_CONFIG_HOME=$TMP/config
+# A private home and settings folder, so that a developer's own settings and pictures never
+# change a result and nothing a test writes lands in theirs; the pictures folder is named as
+# xdg-user-dirs records it.
+export HOME=$TMP/home XDG_CONFIG_HOME=$TMP/home/.config
+unset XDG_PICTURES_DIR
 mkdir -p "$XDG_CONFIG_HOME/selvane"
-printf 'keys-hint-shown = 1\n' >"$XDG_CONFIG_HOME/selvane/settings"
+printf 'XDG_PICTURES_DIR="$HOME/Pictures"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+# What the settings file holds before each start: a program writes its settings when it ends, and
+# the next start must not depend on how the last one ended. Empty: no settings file. It says that
+# the first start's hint has been shown, which keeps the hint out of the tests' pictures.
+FIRST_SETTINGS=$TMP/first-settings
+printf 'keys-hint-shown = 1\n' >"$FIRST_SETTINGS"
 # The processes this script started, each as PID:START-TIME.
 STARTED=()
 
@@ -207,6 +214,12 @@ start_program() {
     local path=$program
     [[ $program == */* ]] || path=$BUILD/$program
     rm -f "$TMP/$tag".{pid,out,err,rc}
+    rm -rf "$XDG_CONFIG_HOME/selvane/settings"
+    # Copied whole under another name first, so that a program starting beside it never reads half.
+    if [[ -s $FIRST_SETTINGS ]]; then
+        cp "$FIRST_SETTINGS" "$XDG_CONFIG_HOME/selvane/.settings.new"
+        mv "$XDG_CONFIG_HOME/selvane/.settings.new" "$XDG_CONFIG_HOME/selvane/settings"
+    fi
     (
         cd "$dir"
         set +e
