@@ -74,11 +74,6 @@ int runToolkitWindow(const std::string& program, const CommandLine& line, char**
         return 1;
     }
     measureTriedDisplay();
-    const SettingsReading remembered = readSettingsFile(settingsPath(), program);
-    settings = remembered.values;
-    if (!remembered.warning.empty()) {
-        std::fprintf(stderr, "%s\n", remembered.warning.c_str());
-    }
     keepLargeAllocations();
     loadSettings(program);
     // The toolkit gets its own options only: -geometry is read here, the last one counting, and

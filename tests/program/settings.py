@@ -24,7 +24,9 @@ def read_settings(path):
 
 
 def lines_besides_trace(p):
-    return [l for l in p.err().splitlines() if not l.startswith("selvane: trace ")]
+    """What the program printed besides its trace lines and the sound's, which follow the ticks."""
+    return [l for l in p.err().splitlines()
+            if not l.startswith("selvane: trace ") and not l.startswith("selvane: sound ")]
 
 
 def end_by_signal(p, number):
