@@ -32,6 +32,8 @@
 //   reports nothing for) are dropped.
 #include "app/input.h"
 
+#include <cstdint>
+
 #include "app/mouse.h"
 #include "app/state_trace.h"
 

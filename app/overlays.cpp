@@ -2,6 +2,7 @@
 #include "app/overlays.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -2,6 +2,8 @@
 // as hostile. No GL here.
 #include "app/settings.h"
 
+#include <cstdint>
+
 #include "app/atomic_file.h"
 #include "app/command_line.h"
 #include "app/user_folders.h"

@@ -3,6 +3,7 @@
 #include "app/user_folders.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>

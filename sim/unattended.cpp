@@ -2,6 +2,7 @@
 #include "sim/unattended.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "sim/shells.h"
 #include "world/world.h"

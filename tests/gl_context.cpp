@@ -2,6 +2,7 @@
 #include "gl_context.h"
 
 #include <GL/freeglut.h>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -2,6 +2,7 @@
 // digit keys give their own views back, and the pointer's ray is the one GL unprojects.
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -4,6 +4,7 @@
 // hint shows in its frames only.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The program's frame against the literal reference frame, which draws the dome, the terrain
 // and the water vertex by vertex and every object without culling: on llvmpipe the two back
 // buffers must be identical byte for byte, for several seeds, ticks and camera modes.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <GL/freeglut.h>

@@ -2,6 +2,7 @@
 // fog and clear colours, the water's shade, the sun, and the triangles each surface submits.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include "app/frame_draw.h"

@@ -1,6 +1,7 @@
 // F12 in a real frame: the file holds exactly the frame the scene drew, with the seed, camera and
 // tick of the world it shows; the notice over the next frames changes no state the scene relies
 // on and stays out of the screenshot.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>

@@ -1,6 +1,7 @@
 // Held keys following the focus and the physical keys: recorded sequences of what the display
 // sent (key, focus and key-vector events) interleaved with the keys the toolkit delivered, in
 // the orders the two connections can be read in, and what stays held after each.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <GL/freeglut.h>

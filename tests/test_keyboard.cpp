@@ -1,6 +1,7 @@
 // The delivered keys, as the input model takes them: command keys, held-key flags and their
 // entries, and a held key's repeated presses. F1 rebuilds the world and needs GL; it is tested in
 // test_gl_keyboard.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <GL/glut.h>

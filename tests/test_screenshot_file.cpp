@@ -2,6 +2,7 @@
 // a name that never overwrites, and nothing at all when the folder or the disk refuses it.
 #include "app/screenshot_file.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <cerrno>

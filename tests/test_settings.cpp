@@ -2,6 +2,7 @@
 // folders behind it (the folder lookups, the atomic writer).
 #include "app/settings.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <cstdlib>

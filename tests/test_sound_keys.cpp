@@ -1,6 +1,7 @@
 // The sound's keys through the input model, with no device open: M mutes and unmutes, - and +
 // step the volume within its range, each shows the status line for its while, none sets a
 // keyState flag, and the remembered settings follow.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <string>

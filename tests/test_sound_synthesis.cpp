@@ -1,5 +1,6 @@
 // The synthesised clips: their length, their peak against full scale, no value that is no
 // number, loops that join, the same clips at every start, and the World's generator untouched.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <cmath>
