@@ -170,13 +170,18 @@ def body(t):
         wrong = gun_wrong(records, "special-down:1", None, -1)
         if wrong:
             fail("F1 held %s s with C: %s" % (seconds, wrong))
-        # A new world's gun looks straight ahead, where the turning gun was not a line before;
-        # C still held turns it on from there. (Repeats of F1 show in the trace too.)
-        built = [r for before, r in zip(records, records[1:])
-                 if r.event == "special-down:1" and 323 in r.held and
-                 r.number("gunYaw") == 180 and before.number("gunYaw") != 180]
-        if len(built) != 1:
-            fail("F1 held %s s with C: %d new worlds with C still held" % (seconds, len(built)))
+        # The press builds a new world, whose gun looks straight ahead, C still held; the
+        # repeats of F1 (they show in the trace too) build none: the gun, turning on, does not
+        # jump back to straight ahead at one of them.
+        presses = [(before, r) for before, r in zip(records, records[1:])
+                   if r.event == "special-down:1"]
+        first = presses[0][1] if presses else None
+        if not first or first.number("gunYaw") != 180 or 323 not in first.held:
+            fail("F1 held %s s: no new world with C still held: %s" % (seconds, first))
+        again = [r for before, r in presses[1:]
+                 if r.number("gunYaw") == 180 and before.number("gunYaw") != 180]
+        if again:
+            fail("F1 held %s s with C: a repeat built a new world too: %s" % (seconds, again[0]))
         wrong = flag_wrong(records, 323, "special-down:1", None)
         if wrong:
             fail("F1 held %s s: C's %s" % (seconds, wrong))
