@@ -132,8 +132,10 @@ def alone(t):
         fail("X errors: %s" % p.err()[-1000:])
 
     note("--window-id: unattended, the camera tours the views and boat 0 fires now and then")
+    # A seeded world, so that the run is the same every time: in some worlds boat 0 lies
+    # capsized for a long while, and a capsized boat does not fire.
     q = t.start("selvane", run, "--window-id", str(win), "--tour", "1", "--delay", "100000",
-                trace=True)
+                trace=True, env={"SELVANE_SEED": "42"})
     cameras = set()
     shots = q.wait(lambda: cameras.update(r["camera"] for r in q.records) or
                    (len(cameras) >= 4 and any(r.number("shells") > 0 for r in q.update())),
