@@ -188,6 +188,23 @@ void releaseTriedDisplay() {
     }
 }
 
+// Changes the window's size hints where the toolkit and the window manager keep the rest of
+// them; false when no hints could be allocated.
+template <typename Change> bool changeSizeHints(Display* display, Window window, Change change) {
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints == nullptr) {
+        return false;
+    }
+    long supplied = 0;
+    if (XGetWMNormalHints(display, window, hints, &supplied) == 0) {
+        hints->flags = 0;
+    }
+    change(*hints);
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+    return true;
+}
+
 void moveWindowWithGravity(int x, int y, bool fromRight, bool fromBottom) {
     Display* display = glXGetCurrentDisplay();
     const Window window = glXGetCurrentDrawable();
@@ -196,19 +213,14 @@ void moveWindowWithGravity(int x, int y, bool fromRight, bool fromBottom) {
     }
     // The toolkit has already mapped the window; a window manager reads the new gravity before
     // the move that follows it, and places the frame by it.
-    XSizeHints* hints = XAllocSizeHints();
-    if (hints == nullptr) {
+    const bool changed = changeSizeHints(display, window, [&](XSizeHints& hints) {
+        hints.flags |= PWinGravity | USPosition;
+        hints.win_gravity = fromRight ? (fromBottom ? SouthEastGravity : NorthEastGravity)
+                                      : (fromBottom ? SouthWestGravity : NorthWestGravity);
+    });
+    if (!changed) {
         return;
     }
-    long supplied = 0;
-    if (XGetWMNormalHints(display, window, hints, &supplied) == 0) {
-        hints->flags = 0;
-    }
-    hints->flags |= PWinGravity | USPosition;
-    hints->win_gravity = fromRight ? (fromBottom ? SouthEastGravity : NorthEastGravity)
-                                   : (fromBottom ? SouthWestGravity : NorthWestGravity);
-    XSetWMNormalHints(display, window, hints);
-    XFree(hints);
     XMoveWindow(display, window, x, y);
     XFlush(display);
 }
@@ -246,19 +258,11 @@ void setLargestWindowSize(int width, int height) {
     if (display == nullptr || window == 0 || width <= 0 || height <= 0) {
         return;
     }
-    XSizeHints* hints = XAllocSizeHints();
-    if (hints == nullptr) {
-        return;
-    }
-    long supplied = 0;
-    if (XGetWMNormalHints(display, window, hints, &supplied) == 0) {
-        hints->flags = 0;
-    }
-    hints->flags |= PMaxSize;
-    hints->max_width = width;
-    hints->max_height = height;
-    XSetWMNormalHints(display, window, hints);
-    XFree(hints);
+    changeSizeHints(display, window, [&](XSizeHints& hints) {
+        hints.flags |= PMaxSize;
+        hints.max_width = width;
+        hints.max_height = height;
+    });
     XFlush(display);
 }
 
