@@ -7,11 +7,13 @@
 # made there is then installed with apt in a second fresh root of the same release; the three
 # installed programs are started from another folder on a private display and their
 # screenshots checked, and the package is purged and anything it left on disk listed.
-#   tools/fresh-machine.sh [--full] [--host-suite] [RELEASE...]   (as root; commits only)
+#   tools/fresh-machine.sh [--full | --full-in RELEASE]... [--host-suite] [RELEASE...]
+#                                                             (as root; commits only)
 # RELEASE: bookworm, trixie, forky (or testing), sid (or unstable).
 # In the roots the test command runs what a release can change (tools/test.sh --release-checks:
 # every build, the unit and GL tests, the whole-program tests bound to the release's tools);
-# --full runs the whole test command there. --host-suite first runs the whole test command on
+# --full runs the whole test command there, --full-in RELEASE in that release's root only (CI's
+# run: the whole test command from nothing on Debian 12). --host-suite first runs it on
 # this machine too, in a clone of the same commit, while the roots are made and their packages
 # downloaded (CI's run).
 # Everything runs in a private mount namespace; at the end nothing it started runs any more and
@@ -25,7 +27,7 @@
 set -euo pipefail
 export LC_ALL=C
 repo=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: tools/fresh-machine.sh [--full] [--host-suite] [bookworm] [trixie] [forky|testing] [sid|unstable]"
+usage="usage: tools/fresh-machine.sh [--full | --full-in RELEASE]... [--host-suite] [bookworm] [trixie] [forky|testing] [sid|unstable]"
 
 # The mirrors this machine's own sources name; an installer writes the same.
 mirror=${SELVANE_FRESH_MIRROR:-http://deb.debian.org/debian}
@@ -35,6 +37,8 @@ cache=${SELVANE_FRESH_CACHE:-/var/cache/selvane-fresh}
 work=${SELVANE_FRESH_WORK:-}
 sha=${SELVANE_FRESH_SHA:-}
 test_options=${SELVANE_FRESH_TEST_OPTIONS---release-checks}
+# The releases whose root runs the whole test command whatever test_options say.
+full_in=${SELVANE_FRESH_FULL_IN:-}
 releases=()
 host_suite=0
 
@@ -306,6 +310,11 @@ purge_package() {
         exit $left'
 }
 
+# release_test_options RELEASE: what the release's root runs of the test command.
+release_test_options() {
+    if [[ " $full_in " == *" $1 "* ]]; then echo ""; else echo "$test_options"; fi
+}
+
 # The steps of a release, in the order of the summary.
 release_steps=("fresh root (debootstrap, sources)" "clone of the checkout"
     "downloads for the README's commands" "tools/run.sh" "tools/test.sh" "tools/package.sh"
@@ -320,7 +329,8 @@ release_line() {
     step "$r" "${s[3]}" 1 1800 run_in_build_root "$r" tools/run.sh || return 1
     # The package is made and tried whatever the tests found, so that one run shows both.
     local status=0
-    step "$r" "${s[4]}" 1 2700 run_in_build_root "$r" "tools/test.sh $test_options" || status=1
+    step "$r" "${s[4]}" 1 2700 run_in_build_root "$r" "tools/test.sh $(release_test_options "$r")" ||
+        status=1
     step "$r" "${s[5]}" 1 900 run_in_build_root "$r" tools/package.sh || return 1
     step "$r" "${s[6]}" 0 60 copy_package "$r" || return 1
     step "$r" "${s[7]}" 0 900 install_package "$r" || return 1
@@ -343,18 +353,36 @@ if [[ ${1:-} == --step ]]; then
     exit
 fi
 
+# release_name NAME: the release a name or alias stands for.
+release_name() {
+    case $1 in
+        bookworm | trixie | forky | sid) echo "$1" ;;
+        testing) echo forky ;;
+        unstable) echo sid ;;
+        *) return 1 ;;
+    esac
+}
+
 options=()
+wants_full_in=0
 for arg in "$@"; do
+    if ((wants_full_in)); then
+        name=$(release_name "$arg") || { echo "error: --full-in needs a release ($usage)" >&2; exit 2; }
+        full_in+=" $name"
+        options+=("$arg")
+        wants_full_in=0
+        continue
+    fi
     case $arg in
-        bookworm | trixie | forky | sid) releases+=("$arg") ;;
-        testing) releases+=(forky) ;;
-        unstable) releases+=(sid) ;;
+        bookworm | trixie | forky | sid | testing | unstable) releases+=("$(release_name "$arg")") ;;
         --full) test_options="" options+=("$arg") ;;
+        --full-in) wants_full_in=1 options+=("$arg") ;;
         --host-suite) host_suite=1 options+=("$arg") ;;
         -h | --help) echo "$usage"; exit 0 ;;
         *) echo "error: unknown release or option $arg ($usage)" >&2; exit 2 ;;
     esac
 done
+((wants_full_in == 0)) || { echo "error: --full-in needs a release ($usage)" >&2; exit 2; }
 ((${#releases[@]})) || releases=(bookworm trixie)
 [[ $(id -u) -eq 0 ]] || { echo "error: debootstrap and chroot need root ($usage)" >&2; exit 2; }
 
@@ -372,15 +400,21 @@ if [[ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]]; then
     echo "note: the work tree has uncommitted changes; the roots get the committed HEAD $sha"
 fi
 work=$(mktemp -d /var/tmp/selvane-fresh.XXXXXX)
-export SELVANE_FRESH_WORK=$work SELVANE_FRESH_SHA=$sha SELVANE_FRESH_TEST_OPTIONS=$test_options
+export SELVANE_FRESH_WORK=$work SELVANE_FRESH_SHA=$sha SELVANE_FRESH_TEST_OPTIONS=$test_options \
+    SELVANE_FRESH_FULL_IN=$full_in
 plan=()
 ((host_suite)) && plan+=("host: tools/test.sh")
 for r in "${releases[@]}"; do
     for name in "${release_steps[@]}"; do plan+=("$r: $name"); done
 done
 stages_init "$work" "${plan[@]}"
-echo "selvane on fresh Debian roots: ${releases[*]} at ${sha:0:12}, in each tools/test.sh" \
-    "${test_options:-in full}; logs in $work/logs"
+runs=()
+for r in "${releases[@]}"; do
+    o=$(release_test_options "$r")
+    runs+=("$r: tools/test.sh ${o:-in full}")
+done
+echo "selvane on fresh Debian roots at ${sha:0:12} ($(IFS=,; echo "${runs[*]}" | sed 's/,/, /g'));" \
+    "logs in $work/logs"
 began=${EPOCHREALTIME//[!0-9]/}
 finished=0
 lines=()
