@@ -9,6 +9,11 @@ import driver
 from driver import fail, note
 
 
+# How long each key is held: a tap, and a hold long past the auto-repeat's delay, through many
+# repeats (21 at the desktop's 660 and 40 ms, 65 at the fast 200 and 20).
+HOLDS = (0.1, 1.5)
+
+
 def angle_step(a, b):
     """b - a in degrees, whole turns aside, in (-180, 180]."""
     d = (b - a) % 360
@@ -66,7 +71,7 @@ def body(t):
     for key, up, field in (("space", "up:32", "shells"), ("e", "up:101", "scale"),
                            ("r", "up:114", "scale"), ("w", "up:119", "normals"),
                            ("q", "up:113", "kind")):
-        for seconds in (0.1, 1.5, 3):
+        for seconds in HOLDS:
             records = hold(key, seconds, up)
             n = acts(records, field)
             note("%s held %s s: %d acts on %s, now %s" % (key, seconds, n, field,
@@ -147,7 +152,7 @@ def body(t):
                                         ("c", "down:99", "up:99", 323, -1),
                                         ("z", "down:122", "up:122", 346, 1)):
         key = d.physical(label) if len(label) > 1 else label
-        for seconds in (0.1, 1.5, 3):
+        for seconds in HOLDS:
             # The turn rate takes some ticks to come back to 0.
             records = hold(key, seconds, up, 5 if gun else 25)
             wrong = flag_wrong(records, entry, down, up)
@@ -160,7 +165,7 @@ def body(t):
                 label, seconds, entry, during))
 
     note("F1 builds one new world per hold, and C held across it goes on turning the gun")
-    for seconds in (0.1, 1.5, 3):
+    for seconds in HOLDS:
         mark = p.mark()
         d.keydown("c")
         time.sleep(0.2)
