@@ -164,11 +164,16 @@ def same_world(t, d, run, seed, first):
 def failures(t, d, run):
     note("a read-only, full or FIFO pictures folder: a line, no file, the program runs on")
     selvane = os.path.join(t.build, "selvane")
+    # The mounts go in a mount namespace of the program's own, made private first so that
+    # nothing outside it sees them. Where that cannot be done (no right to mount, or a chroot,
+    # whose root is no mount point), the case is skipped.
+    private = "mount --make-rprivate / && "
     cases = {
-        "read-only": "mount -t tmpfs -o ro,size=64k tmpfs \"$P\"",
-        "read-only-folder": "mkdir -p \"$P/selvane\" && "
+        "read-only": private + "mount -t tmpfs -o ro,size=64k tmpfs \"$P\"",
+        "read-only-folder": private + "mkdir -p \"$P/selvane\" && "
                             "mount -t tmpfs -o ro,size=64k tmpfs \"$P/selvane\"",
-        "full": "mkdir -p \"$P/selvane\" && mount -t tmpfs -o size=16k tmpfs \"$P/selvane\"",
+        "full": private + "mkdir -p \"$P/selvane\" && "
+                "mount -t tmpfs -o size=16k tmpfs \"$P/selvane\"",
         "fifo": "mkfifo \"$P/selvane\"",
     }
     started = []
@@ -181,18 +186,18 @@ def failures(t, d, run):
         os.makedirs(pictures)
         with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as f:
             f.write('XDG_PICTURES_DIR="$HOME/Pictures"\n')
-        # A mount namespace of the program's own: nothing outside it sees the mounts.
-        script = ("P=%s; mount --make-rprivate / && %s || exit 77; "
+        script = ("P=%s; %s || exit 77; "
                   "exec -a selvane-%s %s -geometry %s" % (pictures, prepare, tag, selvane,
                                                          next(places)))
-        p = t.start(shutil.which("unshare") or "/usr/bin/unshare", run, "-m", "bash", "-c", script, name="selvane-" + tag,
+        p = t.start(shutil.which("unshare") or "/usr/bin/unshare", run, "-m",
+                    "--propagation", "unchanged", "bash", "-c", script, name="selvane-" + tag,
                     env={"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")},
                     trace=True)
         started.append((tag, pictures, p))
     for tag, pictures, p in started:
         p.wait(lambda: p.ended() or p.tick() >= 3, "%s did not start" % tag)
         if p.ended() and p.status() == 77:
-            note("%s: skipped, no right to mount here" % tag)
+            note("%s: skipped, no private mount namespace here" % tag)
             continue
         if p.ended():
             fail("%s ended with status %s: %s" % (tag, p.status(), p.err()[-500:]))
