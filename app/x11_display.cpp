@@ -225,31 +225,71 @@ void moveWindowWithGravity(int x, int y, bool fromRight, bool fromBottom) {
     XFlush(display);
 }
 
-bool windowManagerDoesFullScreen() {
-    Display* display = glXGetCurrentDisplay();
-    if (display == nullptr) {
-        return false;
+namespace {
+
+// The first `count` 32-bit items of a window property, or false.
+bool readCardinals(Display* display, Window window, const char* name, Atom type, long* out,
+                   unsigned long count) {
+    const Atom property = XInternAtom(display, name, False);
+    Atom gotType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(display, window, property, 0, long(count), False, type,
+                                       &gotType, &format, &items, &left, &data) == Success &&
+                    data != nullptr && gotType == type && format == 32 && items >= count;
+    if (ok) {
+        const long* values = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            out[i] = values[i];
+        }
     }
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return ok;
+}
+
+// Where the window's top left corner is on the screen. A round trip: the server answers after it
+// has carried out every request before.
+bool rootOrigin(Display* display, Window window, int& x, int& y) {
+    Window child = 0;
+    return XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y,
+                                 &child) != 0;
+}
+
+// Whether the window's atom-list property (up to `maxItems` long) names the atom `wanted`.
+bool atomListHas(Display* display, Window window, const char* name, long maxItems,
+                 const char* wanted) {
+    const Atom property = XInternAtom(display, name, False);
+    const Atom atom = XInternAtom(display, wanted, False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
-                           &type, &format, &count, &left, &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, maxItems, False, XA_ATOM, &type, &format,
+                           &count, &left, &data) == Success &&
         data != nullptr && type == XA_ATOM && format == 32) {
         const Atom* atoms = reinterpret_cast<const Atom*>(data);
         for (unsigned long i = 0; i < count && !found; ++i) {
-            found = atoms[i] == fullScreen;
+            found = atoms[i] == atom;
         }
     }
     if (data != nullptr) {
         XFree(data);
     }
     return found;
+}
+
+} // namespace
+
+bool windowManagerDoesFullScreen() {
+    Display* display = glXGetCurrentDisplay();
+    return display != nullptr && atomListHas(display, DefaultRootWindow(display), "_NET_SUPPORTED",
+                                             4096, "_NET_WM_STATE_FULLSCREEN");
 }
 
 void setLargestWindowSize(int width, int height) {
@@ -283,8 +323,7 @@ bool currentWindowPlace(int& x, int& y, int& width, int& height) {
     if (XGetGeometry(display, window, &root, &localX, &localY, &w, &h, &border, &depth) == 0) {
         return false;
     }
-    Window child = 0;
-    if (XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child) == 0) {
+    if (!rootOrigin(display, window, x, y)) {
         return false;
     }
     width = int(w);
@@ -325,34 +364,6 @@ void toggleWindowManagerFullScreen() {
     XFlush(display);
 }
 
-namespace {
-
-// The first `count` 32-bit items of a window property, or false.
-bool readCardinals(Display* display, Window window, const char* name, Atom type, long* out,
-                   unsigned long count) {
-    const Atom property = XInternAtom(display, name, False);
-    Atom gotType = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    const bool ok = XGetWindowProperty(display, window, property, 0, long(count), False, type,
-                                       &gotType, &format, &items, &left, &data) == Success &&
-                    data != nullptr && gotType == type && format == 32 && items >= count;
-    if (ok) {
-        const long* values = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            out[i] = values[i];
-        }
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return ok;
-}
-
-} // namespace
-
 FramePlace windowFramePlace() {
     Display* display = glXGetCurrentDisplay();
     const Window window = glXGetCurrentDrawable();
@@ -361,9 +372,7 @@ FramePlace windowFramePlace() {
     }
     int x = 0;
     int y = 0;
-    Window child = 0;
-    if (XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) ==
-        0) {
+    if (!rootOrigin(display, window, x, y)) {
         return {false, 0, 0};
     }
     // left, right, top, bottom
@@ -387,27 +396,6 @@ bool windowViewable() {
 bool windowManagerHasFullScreen() {
     Display* display = glXGetCurrentDisplay();
     const Window window = glXGetCurrentDrawable();
-    if (display == nullptr || window == 0) {
-        return false;
-    }
-    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
-                           &left, &data) == Success &&
-        data != nullptr && type == XA_ATOM && format == 32) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) {
-            found = atoms[i] == fullScreen;
-        }
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return found;
+    return display != nullptr && window != 0 &&
+           atomListHas(display, window, "_NET_WM_STATE", 64, "_NET_WM_STATE_FULLSCREEN");
 }
