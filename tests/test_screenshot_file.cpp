@@ -10,15 +10,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
-#include <sched.h>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "png_read.h"
+#include "tiny_disks.h"
 
 namespace {
 
@@ -154,15 +152,7 @@ TEST(ScreenshotFile, AFullOrReadOnlyDiskLeavesNoPartialFile) {
     const std::string readOnly = scratch.path + "/read-only";
     ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(readOnly.c_str(), 0700), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", full.c_str(), "tmpfs", 0, "size=16k") != 0 ||
-            mount("tmpfs", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0) {
-            _exit(77);
-        }
+    const int failed = withTinyDisks({{full, false}, {readOnly, true}}, [&] {
         int failures = 0;
         // Noise does not compress: 300 x 300 pixels are far more than 16 kB.
         ScreenshotPicture big = pattern(300, 300);
@@ -182,13 +172,10 @@ TEST(ScreenshotFile, AFullOrReadOnlyDiskLeavesNoPartialFile) {
         failures += !namesIn(readOnly).empty();
         // The disk that was full takes a small picture afterwards.
         failures += !saveScreenshot(pattern(2, 2), full, "selvane", someTime()).problem.empty();
-        _exit(failures);
+        return failures;
+    });
+    if (failed == noPrivateMounts) {
+        GTEST_SKIP() << "no private mounts here";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) {
-        GTEST_SKIP() << "no right to mount a file system here";
-    }
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "checks that failed";
+    EXPECT_EQ(failed, 0) << "checks that failed";
 }

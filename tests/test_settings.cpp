@@ -12,14 +12,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "app/atomic_file.h"
 #include "app/user_folders.h"
+#include "tiny_disks.h"
 
 namespace {
 
@@ -343,26 +342,16 @@ TEST(AtomicFile, NeverTouchesATakenNameAndLeavesNothingPartial) {
 // containers); skipped otherwise.
 TEST(AtomicFile, AFullDiskLeavesNoPartialFile) {
     Scratch scratch;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
-            mount("tmpfs", scratch.path.c_str(), "tmpfs", 0, "size=16k") != 0) {
-            _exit(77);
-        }
+    const int failed = withTinyDisks({{scratch.path, false}}, [&] {
         const std::string path = scratch.path + "/big";
         const AtomicWrite w = writeFileAtomically(path, std::string(256 * 1024, 'x'), false);
-        const bool failed = w.problem == std::strerror(ENOSPC) && !w.nameTaken;
+        const bool refused = w.problem == std::strerror(ENOSPC) && !w.nameTaken;
         const bool nothingLeft = namesIn(scratch.path).empty();
         const bool smallFits = writeFileAtomically(path, "small", false).problem.empty();
-        _exit(failed && nothingLeft && smallFits ? 0 : 1);
+        return refused && nothingLeft && smallFits ? 0 : 1;
+    });
+    if (failed == noPrivateMounts) {
+        GTEST_SKIP() << "no private mounts here";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) {
-        GTEST_SKIP() << "no right to mount a file system here";
-    }
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "ENOSPC, nothing left behind, then a small file fits";
+    EXPECT_EQ(failed, 0) << "ENOSPC, nothing left behind, then a small file fits";
 }
