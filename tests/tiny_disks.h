@@ -33,8 +33,12 @@ inline int withTinyDisks(std::initializer_list<TinyDisk> disks,
         bool mounted = unshare(CLONE_NEWNS) == 0 &&
                        mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         for (const TinyDisk& disk : disks) {
-            mounted = mounted && mount("tmpfs", disk.folder.c_str(), "tmpfs",
-                                       disk.readOnly ? MS_RDONLY : 0, "size=16k") == 0;
+            unsigned long flags = 0;
+            if (disk.readOnly) {
+                flags = MS_RDONLY;
+            }
+            mounted =
+                mounted && mount("tmpfs", disk.folder.c_str(), "tmpfs", flags, "size=16k") == 0;
         }
         _exit(mounted ? checks() : noPrivateMounts);
     }
