@@ -128,6 +128,66 @@ void measureDrawable(Display* display, int& width, int& height) {
     XSync(display, False);
 }
 
+// The first `count` 32-bit items of a window property, or false.
+bool readCardinals(Display* display, Window window, const char* name, Atom type, long* out,
+                   unsigned long count) {
+    const Atom property = XInternAtom(display, name, False);
+    Atom gotType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(display, window, property, 0, long(count), False, type,
+                                       &gotType, &format, &items, &left, &data) == Success &&
+                    data != nullptr && gotType == type && format == 32 && items >= count;
+    if (ok) {
+        const long* values = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            out[i] = values[i];
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return ok;
+}
+
+// Whether the window exists, asked with an error handler of the call's own: the X library's
+// default one would end the program on the error.
+bool windowExists(Display* display, Window window) {
+    static bool gone = false;
+    gone = false;
+    const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent* error) {
+        gone = gone || error->error_code == BadWindow;
+        return 0;
+    });
+    XWindowAttributes attributes{};
+    const Status found = XGetWindowAttributes(display, window, &attributes);
+    XSync(display, False);
+    XSetErrorHandler(before);
+    return found != 0 && !gone;
+}
+
+// A window manager that died leaves the root window's _NET_SUPPORTING_WM_CHECK naming a window
+// that is gone, and the toolkit, reading that window as it starts, ends the program on the
+// error. Such a stale name is removed, as a lock file of a process that is gone is, with the
+// server grabbed so that a window manager starting meanwhile cannot lose its own.
+void clearStaleWindowManagerCheck(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return;
+    }
+    const Window root = DefaultRootWindow(display);
+    XGrabServer(display);
+    long named = 0;
+    if (readCardinals(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &named, 1) &&
+        !windowExists(display, Window(named))) {
+        XDeleteProperty(display, root, check);
+    }
+    XUngrabServer(display);
+    XSync(display, False);
+}
+
 Display* triedDisplay = nullptr;
 int drawableWidth = 0;
 int drawableHeight = 0;
@@ -166,6 +226,7 @@ std::string tryDisplay(const std::string& program, bool nameGiven, const std::st
         XCloseDisplay(display);
         return program + ": display " + quotedName + " has no GLX (OpenGL) support";
     }
+    clearStaleWindowManagerCheck(display);
     triedDisplay = display;
     return "";
 }
@@ -227,30 +288,6 @@ void moveWindowWithGravity(int x, int y, bool fromRight, bool fromBottom) {
 
 namespace {
 
-// The first `count` 32-bit items of a window property, or false.
-bool readCardinals(Display* display, Window window, const char* name, Atom type, long* out,
-                   unsigned long count) {
-    const Atom property = XInternAtom(display, name, False);
-    Atom gotType = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    const bool ok = XGetWindowProperty(display, window, property, 0, long(count), False, type,
-                                       &gotType, &format, &items, &left, &data) == Success &&
-                    data != nullptr && gotType == type && format == 32 && items >= count;
-    if (ok) {
-        const long* values = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            out[i] = values[i];
-        }
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return ok;
-}
-
 // Where the window's top left corner is on the screen. A round trip: the server answers after it
 // has carried out every request before.
 bool rootOrigin(Display* display, Window window, int& x, int& y) {
@@ -288,8 +325,16 @@ bool atomListHas(Display* display, Window window, const char* name, long maxItem
 
 bool windowManagerDoesFullScreen() {
     Display* display = glXGetCurrentDisplay();
-    return display != nullptr && atomListHas(display, DefaultRootWindow(display), "_NET_SUPPORTED",
-                                             4096, "_NET_WM_STATE_FULLSCREEN");
+    if (display == nullptr) {
+        return false;
+    }
+    // The list of what it supports stays on the root window when a window manager dies; only
+    // the check window it names tells that one runs.
+    const Window root = DefaultRootWindow(display);
+    long check = 0;
+    return readCardinals(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check, 1) &&
+           windowExists(display, Window(check)) &&
+           atomListHas(display, root, "_NET_SUPPORTED", 4096, "_NET_WM_STATE_FULLSCREEN");
 }
 
 void setLargestWindowSize(int width, int height) {

@@ -1,7 +1,9 @@
 # F11 as a user presses it, under a desktop's key auto-repeat: a held F11 puts the window in full
 # screen once, the picture fills the screen, and the next press gives back the window's size and
 # place; presses in quick runs toggle once each, whatever their rhythm. First with no window
-# manager, then on one.
+# manager, then on one, then after it was killed.
+import os
+import signal
 import time
 
 import driver
@@ -60,9 +62,16 @@ def body(t):
     d = t.display(repeat=(660, 40))
     folder = t.folder("run")
     f11 = d.physical("F11")
-    for mode in ("no window manager", "openbox"):
+    for mode in ("no window manager", "openbox", "openbox killed"):
         if mode == "openbox":
             d.start_window_manager()
+        if mode == "openbox killed":
+            # What it leaves on the root window names its check window, which is gone: the
+            # program starts all the same and goes full screen by itself.
+            os.kill(d.window_manager.pid, signal.SIGKILL)
+            t.wait_for(d.window_manager.ended, "openbox did not end on SIGKILL")
+            if b"window id" not in d.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
+                fail("openbox killed left no name of its check window on the root window")
         note("%s: a held F11 goes full screen once, a second press comes back" % mode)
         p = t.start("selvane", folder, "-geometry", "500x300+40+50")
         win = d.find_window("selvane")
@@ -90,7 +99,8 @@ def body(t):
         fills(d.wait_frames(win, 3), 500, 300)
         d.key(d.physical("Escape"))
         p.wait_exit(status=1)
-        quick_presses(t, d, folder, mode, f11)
+        if mode != "openbox killed":
+            quick_presses(t, d, folder, mode, f11)
     print("full_screen: all checks passed")
 
 
