@@ -2,7 +2,8 @@
 # FIFO, a socket, links to endless devices, a folder, a huge sparse file, a large junk file and an
 # empty one. Each must end the program with status 2 and one line naming the file, without
 # waiting on the name (a program that waits is stopped once it has used no CPU for a while) and
-# without taking in more memory than a normal start.
+# without taking in more memory than a start that meets an empty file, measured beside them (the
+# libraries' own share grows from release to release).
 import os
 import socket
 
@@ -11,7 +12,9 @@ from driver import fail, note
 
 KINDS = ("fifo", "socket", "zero-link", "urandom-link", "folder", "sparse-3g", "junk-300m", "empty")
 FILES = ("niebo1.bmp", "dno2.bmp", "zagiel.bmp", "drewno.bmp", "niebo1nrm.bmp")
-LIMIT_KB = 100 * 1024
+# What an odd name may add to the peak of a start that meets an empty file: far less than any of
+# the large files, or than the 768 MiB the sparse file's header asks for.
+MARGIN_KB = 32 * 1024
 
 
 def body(t):
@@ -56,7 +59,11 @@ def body(t):
         odd(kind, os.path.join(folder, file))
         jobs.append(dict(program="selvane", folder=folder))
     problems = []
-    for (kind, file), got in zip(cases, t.run_programs(jobs)):
+    results = t.run_programs(jobs)
+    normal = [got.peak_kb for (kind, _), got in zip(cases, results)
+              if kind == "empty" and got.peak_kb is not None]
+    limit_kb = max(normal) + MARGIN_KB if normal else None
+    for (kind, file), got in zip(cases, results):
         note("%s as %s: status %s, peak resident memory %s kB, %.3f s" % (
             kind, file, got.status, got.peak_kb, got.seconds))
         what = "%s as %s" % (kind, file)
@@ -71,9 +78,10 @@ def body(t):
                 what, file, got.err[:500]))
         # A sanitizer build keeps freed memory back and maps large shadow areas, so there the
         # figure says nothing about the reader.
-        if not t.sanitized and got.peak_kb is not None and got.peak_kb >= LIMIT_KB:
-            problems.append("%s: peak resident memory %d kB, limit %d kB" % (
-                what, got.peak_kb, LIMIT_KB))
+        if (not t.sanitized and limit_kb is not None and got.peak_kb is not None and
+                got.peak_kb >= limit_kb):
+            problems.append("%s: peak resident memory %d kB, limit %d kB (an empty file: %d)" % (
+                what, got.peak_kb, limit_kb, max(normal)))
     if problems:
         fail("\nFAIL: ".join(problems))
     print("odd names: all %d cases passed" % len(cases))
