@@ -76,15 +76,17 @@ def alone(t):
         """Starts the helper; returns it and the id it made (None for "none")."""
         h = t.spawn([helper, kind] + [str(a) for a in args], log=log, env=d.env)
         def first_line():
-            text = t.log(log)
-            return text.split("\n")[0] if "\n" in text else None
+            lines = t.log(log).split("\n")[:-1]
+            return next((l for l in lines if re.match(r"(none|0x[0-9a-f]+)$", l)), None)
         line = t.wait_for(first_line, "the helper made no %s: %s" % (kind, t.log(log)),
                           budget=30)
         return h, (None if line == "none" else line)
 
     def reported(log):
-        """The windows the helper saw made or mapped after its own."""
-        return [line for line in t.log(log).split("\n")[1:] if line]
+        """The windows the helper saw made or mapped after its own (its log also holds what the
+        GL library says on standard error: newer Mesa warns there)."""
+        return [line for line in t.log(log).split("\n")
+                if re.match(r"(created|mapped) 0x[0-9a-f]+$", line)]
 
     def wait_picture(win, size, what):
         """Waits for a drawn picture of the window at this size with the sky at its top and the
