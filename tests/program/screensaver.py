@@ -177,7 +177,10 @@ def alone(t):
     )
     for args, env, reason in cases:
         result = t.run_program("selvane", run, *args, env=env)
-        lines = result.err.strip().split("\n")
+        # Newer Mesa says on standard error that it found no GL for the window's visual
+        # ("glx: failed to create drisw screen"); the program's own words are one line.
+        lines = [line for line in result.err.strip().split("\n")
+                 if not re.match(r"(glx|libGL|MESA)\b", line)]
         note("%s %s: %s, %s" % (" ".join(args), env or "", result.status, lines[-1]))
         if result.sanitizer_report():
             fail("%s: sanitizer report: %s" % (args, result.err[:2000]))
