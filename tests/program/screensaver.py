@@ -181,7 +181,8 @@ def alone(t):
         # ("glx: failed to create drisw screen"); the program's own words are one line.
         lines = [line for line in result.err.strip().split("\n")
                  if not re.match(r"(glx|libGL|MESA)\b", line)]
-        note("%s %s: %s, %s" % (" ".join(args), env or "", result.status, lines[-1]))
+        note("%s %s: %s, %s" % (" ".join(args), env or "", result.status,
+                                 lines[-1] if lines else "nothing said"))
         if result.sanitizer_report():
             fail("%s: sanitizer report: %s" % (args, result.err[:2000]))
         if result.status != 1 or len(lines) != 1 or reason not in lines[0] or \
