@@ -812,13 +812,16 @@ class Test:
         self.held.append(held)
         return held
 
-    def _fork(self, path, argv, folder, env, streams, pass_fds=()):
+    def _fork(self, path, argv, folder, env, streams, pass_fds=(), death_signal=signal.SIGKILL):
         """Starts the program with its standard streams as given: a path, an open descriptor, or
-        None (closed), for descriptors 0, 1 and 2; pass_fds stay open in it."""
+        None (closed), for descriptors 0, 1 and 2; pass_fds stay open in it. It gets
+        death_signal when this process ends without its cleanup (see end_with_parent)."""
+        parent = os.getpid()
         pid = os.fork()
         if pid == 0:
             try:
                 os.setpgid(0, 0)
+                end_with_parent(death_signal, parent)
                 os.chdir(folder)
                 # Each stream is opened and moved out of the way first, so that none lands on a
                 # number another one is about to take.
@@ -855,8 +858,9 @@ class Test:
         stopped when the test ends."""
         path = shutil.which(argv[0]) or argv[0]
         logfile = self.path(log + ".log")
+        # A server or window manager is asked to end, so that it removes its own files.
         pid = self._fork(path, argv, self.tmp, env or os.environ, (os.devnull, logfile, logfile),
-                         pass_fds)
+                         pass_fds, signal.SIGTERM)
         p = Program(self, log, pid, logfile, logfile, False)
         self.started.append(p)
         return p
@@ -968,6 +972,22 @@ class Test:
             shutil.rmtree(self.tmp, ignore_errors=True)
 
 
+_PR_SET_PDEATHSIG = 1
+
+
+def end_with_parent(signum, parent):
+    """In a child just forked from PARENT: has the kernel send it SIGNUM when the parent ends.
+    The programs and servers a test starts run in process groups of their own, so a stop of the
+    test's group does not reach them, and a test killed outright (SIGKILL: a runner's hard stop)
+    runs no cleanup; without this they would go on drawing, unowned, until the machine stops."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(_PR_SET_PDEATHSIG, int(signum), 0, 0, 0) != 0:
+        raise OSError(ctypes.get_errno(), "prctl(PR_SET_PDEATHSIG)")
+    # The parent may have ended before the request was made.
+    if os.getppid() != parent:
+        os._exit(127)
+
+
 def _stop(signum, frame):
     raise SystemExit(128 + signum)
 
@@ -1021,9 +1041,11 @@ def run_limited(args):
     env = dict(os.environ)
     if env.get("SELVANE_PRELOAD"):
         env["LD_PRELOAD"] = env["SELVANE_PRELOAD"]
+    parent = os.getpid()
     pid = os.fork()
     if pid == 0:
         try:
+            end_with_parent(signal.SIGKILL, parent)
             os.closerange(3, 1 << 20)
             signal.signal(signal.SIGPIPE, signal.SIG_DFL)
             os.execve(shutil.which(args[0]) or args[0], args, env)
