@@ -109,8 +109,8 @@ finish() {
             rm -rf --one-file-system "$root"
         fi
     done
-    # The host suite's clone and builds.
-    [[ -n ${SELVANE_FRESH_KEEP:-} ]] || rm -rf "$work/host"
+    # The host suite's clone and builds, the downloads of a run that found its caches in use.
+    [[ -n ${SELVANE_FRESH_KEEP:-} ]] || rm -rf "$work/host" "$work/cache"
     [[ -z ${SELVANE_FRESH_KEEP:-} ]] || echo "roots kept in $work"
     ((status == 0)) || exit 1
 }
@@ -321,8 +321,22 @@ release_steps=("fresh root (debootstrap, sources)" "clone of the checkout"
     "package copied to a second fresh root" "apt-get install ./selvane_*.deb"
     "installed programs draw (from ~/elsewhere)" "apt-get purge selvane leaves nothing")
 
+# claim_cache RELEASE: holds the release's package cache for this line of work. Two runs of one
+# release at once would share it, and apt in one root would stop on the other's lock: the second
+# run downloads into a cache of its own instead, removed at the end.
+claim_cache() {
+    local lock
+    mkdir -p "$cache"
+    exec {lock}>>"$cache/$1.lock"
+    flock --nonblock "$lock" && return
+    echo "note: another run is using the $1 package cache in $cache; this one downloads into its own"
+    cache=$work/cache
+    export SELVANE_FRESH_CACHE=$cache
+}
+
 release_line() {
     local r=$1 s=("${release_steps[@]}")
+    claim_cache "$r"
     step "$r" "${s[0]}" 0 900 make_roots "$r" || return 1
     step "$r" "${s[1]}" 0 120 clone_checkout "$r" || return 1
     step "$r" "${s[2]}" 0 1200 download_packages "$r" || return 1
