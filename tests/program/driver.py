@@ -101,16 +101,22 @@ def note(message):
     print("-- " + message, flush=True)
 
 
-def cpu_seconds(pid):
-    """The process's user and system CPU time so far, or None once it has been reaped."""
+def stat_fields(pid):
+    """The fields of the process's /proc stat line after its name in parentheses (the state
+    first), or None once it has been reaped."""
     try:
         with open("/proc/%d/stat" % pid, "rb") as f:
             stat = f.read()
     except OSError:
         return None
-    # The fields after the name in parentheses; utime and stime are the 14th and 15th.
-    fields = stat[stat.rindex(b")") + 2:].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+    return stat[stat.rindex(b")") + 2:].split()
+
+
+def cpu_seconds(pid):
+    """The process's user and system CPU time so far, or None once it has been reaped."""
+    fields = stat_fields(pid)
+    # utime and stime are the line's 14th and 15th fields.
+    return None if fields is None else (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
 def wait_for(condition, what, progress, stall=STALL, budget=None, poll=POLL, at_least=0.0):

@@ -14,13 +14,8 @@ from driver import fail, note
 def started_at(pid):
     """The process's start time (clock ticks since boot), None once it has ended (a zombie has
     ended: only its parent, now gone, could reap it)."""
-    try:
-        with open("/proc/%d/stat" % pid, "rb") as f:
-            stat = f.read()
-    except OSError:
-        return None
-    fields = stat[stat.rindex(b")") + 2:].split()
-    return None if fields[0] in (b"Z", b"X") else int(fields[19])
+    fields = driver.stat_fields(pid)
+    return None if fields is None or fields[0] in (b"Z", b"X") else int(fields[19])
 
 
 def killed(t):

@@ -42,12 +42,9 @@ def tree_cpu(root):
     """The CPU seconds of the process and all its descendants, those that ended included."""
     parents, seconds = {}, {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open("/proc/%s/stat" % pid, "rb") as f:
-                stat = f.read()
-        except OSError:
+        fields = driver.stat_fields(int(pid))
+        if fields is None:
             continue
-        fields = stat[stat.rindex(b")") + 2:].split()
         parents[int(pid)] = int(fields[1])
         # utime, stime, and the children's that were waited for: cutime, cstime.
         seconds[int(pid)] = sum(int(x) for x in fields[11:15]) / driver.CLOCK_TICKS
