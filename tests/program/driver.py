@@ -119,6 +119,32 @@ def cpu_seconds(pid):
     return None if fields is None else (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
+def thread_states(pid):
+    """What each thread of the process is doing, one line each: its name, state (R running, S
+    sleeping, D in the disk, T stopped, Z ended), the kernel function it waits in and its system
+    call (number and arguments, where this user may read them); for a report on a program that
+    stopped making progress."""
+    lines = []
+    try:
+        tasks = sorted(os.listdir("/proc/%d/task" % pid), key=int)
+    except OSError:
+        return "(gone)"
+    for tid in tasks:
+        base = "/proc/%d/task/%s/" % (pid, tid)
+        fields = []
+        for name in ("comm", "wchan", "syscall"):
+            try:
+                with open(base + name) as f:
+                    fields.append(f.read().strip() or "-")
+            except OSError:
+                fields.append("?")
+        stat = stat_fields(int(tid))
+        state = stat[0].decode() if stat else "?"
+        lines.append("%s %s state %s wchan %s syscall %s" % (tid, fields[0], state, fields[1],
+                                                            fields[2]))
+    return "; ".join(lines)
+
+
 def wait_for(condition, what, progress, stall=STALL, budget=None, poll=POLL, at_least=0.0):
     """Polls condition() until it gives something true, and returns that. progress() gives a
     number that grows while the awaited work goes on. Fails with `what` (a text, or a function
@@ -942,12 +968,14 @@ class Test:
                         entry[4], entry[5] = time.monotonic(), now
                     if now - cpu0 <= budget and time.monotonic() - entry[4] <= stall:
                         continue
+                    hung = "\n(stopped after %.1f s, %.1f CPU seconds: %s)" % (
+                        time.monotonic() - began, now - cpu0, thread_states(p.pid))
                     os.kill(p.pid, signal.SIGKILL)
                     wait_for(p.ended, "%s could not be stopped" % p.tag, lambda: 0)
                     status = "hung"
                 else:
-                    status = p.status()
-                results[i] = Result(status, p.out(), p.err(), p.peak_kb(),
+                    status, hung = p.status(), ""
+                results[i] = Result(status, p.out(), p.err() + hung, p.peak_kb(),
                                     time.monotonic() - began)
                 running.remove(entry)
                 self.started.remove(p)
@@ -1066,9 +1094,17 @@ def run_limited(args):
             state["status"] = os.waitstatus_to_exitcode(status)
         return done
 
+    began = time.monotonic()
     try:
         wait_for(ended, "", lambda: state["cpu"], stall, budget)
-    except Failure:
+    except Failure as e:
+        # Said where the program's own messages go, so that a test that shows them shows why.
+        said = "driver.py run: stopped %s after %.1f s, %.1f CPU seconds%s; its threads: %s" % (
+            args[0], time.monotonic() - began, state["cpu"], e, thread_states(pid))
+        try:
+            os.write(2, (said + "\n").encode())
+        except OSError:
+            pass
         os.kill(pid, signal.SIGKILL)
         os.waitpid(pid, 0)
         sys.exit(124)

@@ -23,7 +23,7 @@ expect_one_line() {
     local tag=$1 status=$2 text=$3 shown=$4
     check_no_crash "$tag"
     [[ "$(exit_status "$tag")" == "$status" ]] ||
-        failures+=("$shown: status $(exit_status "$tag"), not $status: $(head -c 300 "$TMP/$tag.err")")
+        failures+=("$shown: status $(exit_status "$tag"), not $status: $(tail -c 2000 "$TMP/$tag.err")")
     [[ "$(wc -l <"$TMP/$tag.err")" == 1 ]] && grep -qF -- "$text" "$TMP/$tag.err" ||
         failures+=("$shown: standard error is not one line with '$text': $(head -c 300 "$TMP/$tag.err")")
     [[ ! -s "$TMP/$tag.out" ]] || failures+=("$shown: standard output: $(head -c 300 "$TMP/$tag.out")")

@@ -32,7 +32,7 @@ for redirection in '>&-' '2>&-' '>&- 2>&-' '<&-' '>/dev/full' '<&- >&- 2>&-'; do
     status=$(cat "$TMP/missing.rc") took=$(cat "$TMP/missing.time")
     note "  selvane $redirection: status $status after $took s"
     if [[ $status != 2 ]]; then
-        failures+=("'$redirection' gave status $status after $took s")
+        failures+=("'$redirection' gave status $status after $took s: $(tail -c 2000 "$TMP/missing.err")")
         continue
     fi
     check_no_crash missing
