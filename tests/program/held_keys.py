@@ -115,21 +115,30 @@ def body(t):
     event.key.window = win
     event.key.keycode = d.physical("a")
     event.key.same_screen = 1
+
+    def press():
+        x11.XSendEvent(connection, win, 0, 0, ctypes.byref(event))
+        x11.XFlush(connection)
+
+    # One at a time: each is handled and the tick goes on after it; a program that waited on its
+    # own connection for the press stops ticking there, and the wait says so. Judged by the
+    # ticks, not the clock: on a busy machine a tick may take longer than the presses' spacing.
+    presses = 10
+    for n in range(presses):
+        mark = p.mark()
+        press()
+        handled = p.wait_event("down:97", since=mark)
+        p.wait_ticks(handled.tick + 1)
+    # A burst, faster than the ticks: every press is handled and the program ticks on after.
     presses = 100
     mark = p.mark()
     for _ in range(presses):
-        x11.XSendEvent(connection, win, 0, 0, ctypes.byref(event))
-        x11.XFlush(connection)
+        press()
         time.sleep(0.01)
     x11.XCloseDisplay(connection)
     last = p.wait_event("down:97", since=mark, count=presses)
     first = p.events("down:97", since=mark)[0]
-    # The presses came over a second at least; a tick every 20 ms goes on between them unless
-    # each press waits for an event that never comes.
-    note("%d presses handled between ticks %d and %d" % (presses, first.tick, last.tick))
-    if last.tick - first.tick < 5:
-        fail("the tick stood still while the presses came (ticks %d to %d)" % (first.tick,
-                                                                                last.tick))
+    note("%d presses at once handled between ticks %d and %d" % (presses, first.tick, last.tick))
     p.wait_ticks(last.tick + 5)
     d.key("Escape")
     p.wait_exit(status=1)
