@@ -199,22 +199,22 @@ void onReshape(int width, int height) {
 // The toolkit tells a key by the character it gives, or by its special code; the display's own
 // event for it is read first, so that the input model can judge it by the display's order.
 void onKeyDown(unsigned char key, int, int) {
-    readKeyEvents();
+    catchUpKeyEvents();
     keyPressed({false, key});
 }
 
 void onKeyUp(unsigned char key, int, int) {
-    readKeyEvents();
+    catchUpKeyEvents();
     keyReleased({false, key});
 }
 
 void onSpecialDown(int key, int, int) {
-    readKeyEvents();
+    catchUpKeyEvents();
     keyPressed({true, key});
 }
 
 void onSpecialUp(int key, int, int) {
-    readKeyEvents();
+    catchUpKeyEvents();
     keyReleased({true, key});
 }
 

@@ -112,6 +112,13 @@ void readKeyEvents() {
     }
 }
 
+void catchUpKeyEvents() {
+    if (watch.own != nullptr) {
+        XSync(watch.own, False);
+    }
+    readKeyEvents();
+}
+
 bool watchKeyEvents() {
     Display* toolkit = glXGetCurrentDisplay();
     const Window window = glXGetCurrentDrawable();

@@ -16,9 +16,14 @@ bool useDetectableKeyRepeat();
 bool watchKeyEvents();
 
 // Hands what the own connection has received to the input model, without waiting and without a
-// round trip; learns the keys again after a mapping change. Before every delivered key, so that
-// the display's event for it is usually heard first.
+// round trip; learns the keys again after a mapping change.
 void readKeyEvents();
+
+// Before every delivered key: one round trip on the own connection, then readKeyEvents. The
+// display queues its copy of a key event for every client at once, so after the round trip the
+// own connection has everything up to that key; the focus and key-state events before it are
+// heard first however late the display's writes reach this process.
+void catchUpKeyEvents();
 
 // Once per tick, before it runs: settles what the events heard so far do to the held keys,
 // reads again, and applies the releases now due.
