@@ -11,24 +11,51 @@ display_usable() {
     fi
 }
 
+# xvfb_cpu_ticks PID: the CPU time (clock ticks) the process and the children it has waited for
+# have used; nothing once it is gone.
+xvfb_cpu_ticks() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    stat=${stat##*) }
+    read -r -a stat <<<"$stat"
+    echo $((stat[11] + stat[12] + stat[13] + stat[14]))
+}
+
+# xvfb_has_children PID: whether the process has a child running (the server's keymap compiler).
+xvfb_has_children() {
+    local children=""
+    read -r children 2>/dev/null <"/proc/$1/task/$1/children" || true
+    [[ -n $children ]]
+}
+
 # start_xvfb SCREEN LOG [XVFB-OPTION...]: starts a virtual display of SCREEN (WxHxDEPTH) on a
 # display number that the server itself has taken (so no other server can take it meanwhile),
 # its output in LOG, and points DISPLAY at it; XVFB_PID is its process. Exits with the log
-# when it does not start.
+# when it does not start: it ended, or it made no progress for a minute (no CPU time used by it
+# or by the keymap compiler it runs). A busy machine makes the start slower, never a failure.
 start_xvfb() {
     local screen=$1 log=$2 number_file
     shift 2
     number_file=$(mktemp)
     Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp "$@" 3>"$number_file" >"$log" 2>&1 &
     XVFB_PID=$!
-    local _
-    for _ in $(seq 300); do
-        grep -q '^[0-9]' "$number_file" && break
+    local ticks last="" still=0
+    while ! grep -q '^[0-9]' "$number_file"; do
         kill -0 "$XVFB_PID" 2>/dev/null || break
+        ticks=$(xvfb_cpu_ticks "$XVFB_PID")
+        if [[ $ticks != "$last" ]] || xvfb_has_children "$XVFB_PID"; then
+            last=$ticks still=0
+        elif ((++still >= 600)); then
+            break
+        fi
         sleep 0.1
     done
     if ! grep -q '^[0-9]' "$number_file"; then
         rm -f "$number_file"
+        # Stopped here, since the caller has not been told of it to stop it later.
+        kill "$XVFB_PID" 2>/dev/null || true
+        kill -CONT "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
         echo "error: Xvfb did not start: $(cat "$log")" >&2
         exit 1
     fi
