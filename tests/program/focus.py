@@ -129,11 +129,16 @@ def body(t):
             d.keydown(alt)
             d.key(d.physical("Tab"))
             # Without a switcher in sight after a while, Alt is let go all the same: the focus
-            # moving, checked next, is what the step is about.
+            # moving, checked next, is what the step is about. The while is the window
+            # manager's and the display's work, not the program's: the program draws all the
+            # time, and on a busy machine its frames would use up a budget of everyone's CPU
+            # before the window manager had its turn.
             try:
-                t.wait_for(lambda: d.windows("--onlyvisible", "--classname",
-                                             "OPENBOX_FOCUS_CYCLE_POPUP"),
-                           "step %d: Alt+Tab showed no window switcher" % step, budget=10.0)
+                driver.wait_for(lambda: d.windows("--onlyvisible", "--classname",
+                                                  "OPENBOX_FOCUS_CYCLE_POPUP"),
+                                "step %d: Alt+Tab showed no window switcher" % step,
+                                lambda: d.window_manager.cpu() + d.xvfb.cpu(), budget=30.0,
+                                poll=driver.TOOL_POLL)
             except driver.Failure as missing:
                 note(str(missing))
             d.keyup(alt)

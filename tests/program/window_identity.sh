@@ -122,7 +122,10 @@ done
 note "the window's icons are the icon tool's pictures, at 16, 32, 48, 64 and 128 pixels"
 start_program icon "$dir" selvane
 win=$(find_window selvane)
-wait_until 10 has_pid "$win" || fail "no _NET_WM_PID"
+# The icon, large, may reach the display after the process's number: the window is found by the
+# toolkit's first title, before the program has named it.
+has_icon() { xprop -id "$1" -notype _NET_WM_ICON 2>/dev/null | grep -q ' = '; }
+wait_until 10 has_icon "$win" || fail "no _NET_WM_ICON"
 xprop -id "$win" -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON | sed -n 's/^[^=]* = //p' | tr -d ' ' | tr ',' '\n' >"$TMP/icon.values"
 close icon "$win"
 at=1
