@@ -124,7 +124,7 @@ def body(t):
     # own connection for the press stops ticking there, and the wait says so. Judged by the
     # ticks, not the clock: on a busy machine a tick may take longer than the presses' spacing.
     presses = 10
-    for n in range(presses):
+    for _ in range(presses):
         mark = p.mark()
         press()
         handled = p.wait_event("down:97", since=mark)
