@@ -128,28 +128,42 @@ void measureDrawable(Display* display, int& width, int& height) {
     XSync(display, False);
 }
 
-// The first `count` 32-bit items of a window property, or false.
-bool readCardinals(Display* display, Window window, const char* name, Atom type, long* out,
-                   unsigned long count) {
+// Reads up to `maxItems` 32-bit items of a window property of type `type` and hands them to
+// `use(items, count)`; false, without calling it, when the property is missing or of another type
+// or format. The X library hands 32-bit items over as longs.
+template <typename Use>
+bool useLongItems(Display* display, Window window, const char* name, Atom type, long maxItems,
+                  Use use) {
     const Atom property = XInternAtom(display, name, False);
     Atom gotType = 0;
     int format = 0;
-    unsigned long items = 0;
+    unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
-    const bool ok = XGetWindowProperty(display, window, property, 0, long(count), False, type,
-                                       &gotType, &format, &items, &left, &data) == Success &&
-                    data != nullptr && gotType == type && format == 32 && items >= count;
+    const bool ok = XGetWindowProperty(display, window, property, 0, maxItems, False, type,
+                                       &gotType, &format, &count, &left, &data) == Success &&
+                    data != nullptr && gotType == type && format == 32;
     if (ok) {
-        const long* values = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            out[i] = values[i];
-        }
+        use(reinterpret_cast<const long*>(data), count);
     }
     if (data != nullptr) {
         XFree(data);
     }
     return ok;
+}
+
+// The first `count` 32-bit items of a window property, or false.
+bool readCardinals(Display* display, Window window, const char* name, Atom type, long* out,
+                   unsigned long count) {
+    bool enough = false;
+    useLongItems(display, window, name, type, long(count),
+                 [&](const long* items, unsigned long got) {
+                     enough = got >= count;
+                     for (unsigned long i = 0; enough && i < count; ++i) {
+                         out[i] = items[i];
+                     }
+                 });
+    return enough;
 }
 
 // Whether the window exists, asked with an error handler of the call's own: the X library's
@@ -299,25 +313,14 @@ bool rootOrigin(Display* display, Window window, int& x, int& y) {
 // Whether the window's atom-list property (up to `maxItems` long) names the atom `wanted`.
 bool atomListHas(Display* display, Window window, const char* name, long maxItems,
                  const char* wanted) {
-    const Atom property = XInternAtom(display, name, False);
     const Atom atom = XInternAtom(display, wanted, False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(display, window, property, 0, maxItems, False, XA_ATOM, &type, &format,
-                           &count, &left, &data) == Success &&
-        data != nullptr && type == XA_ATOM && format == 32) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) {
-            found = atoms[i] == atom;
-        }
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
+    useLongItems(display, window, name, XA_ATOM, maxItems,
+                 [&](const long* items, unsigned long count) {
+                     for (unsigned long i = 0; i < count && !found; ++i) {
+                         found = Atom(items[i]) == atom;
+                     }
+                 });
     return found;
 }
 
