@@ -104,12 +104,14 @@ void keyHeard(KeyInput key);
 // the delivered key they belong to when it can, never by waiting for them.
 void followKeyFocusEvent(const KeyFocusEvent& event);
 
-// At the start of a tick, when every key the platform read events for has been delivered: the
-// queued steps are settled in order (releases applied, presses dropped). Then, after the
-// platform has read the display again, the releases now due are applied and the deliveries
-// still unheard forgotten.
+// At a tick, when every key the platform has read events for has been delivered (at a tick where
+// some are still on their way the steps stay queued): the queued steps are settled in order
+// (releases applied, presses dropped). Then, at every tick, the releases now due are applied
+// and the deliveries still unheard forgotten.
 void settleKeyFocus();
 void finishKeyFocusRead();
+// Whether a press the display's events told of waits for its delivery: settling would drop it.
+bool pressStepQueued();
 
 // Whether any key is marked down, and the release of one press entry or of every key marked
 // down, as their own releases would (each with its trace line): for keys whose release went

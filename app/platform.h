@@ -13,8 +13,9 @@
 //   at every keyboard mapping change: forgetKeyGives, noteKeyGives (app/input.h);
 // - the pointer: pointerButton, pointerDrag (app/input.h);
 // - a new size of the drawing area: resizeView (app/frame_loop.h);
-// - every tickMilliseconds: settleKeyFocus, its own read of the display, finishKeyFocusRead,
-//   then runTick (app/input.h, app/frame_loop.h);
+// - every tickMilliseconds: its own read of the display, settleKeyFocus once every key event
+//   that read holds has been delivered, finishKeyFocusRead, then runTick (app/input.h,
+//   app/frame_loop.h);
 // - a frame to show, after a redraw request or when the window system asks: drawFrame
 //   (app/frame_draw.h), then the frame is presented;
 // - the window closed: the platform ends the process with status 0.

@@ -94,6 +94,26 @@ void relearnKeyGives() {
     learnKeyGives(display);
 }
 
+// Whether the toolkit's connection holds a key event it has not delivered yet, after a round
+// trip on it: the display has then written it everything it sent up to now, so everything the
+// own connection read before. Events are only looked at, left for the toolkit's main loop.
+bool toolkitKeyEventsPending() {
+    Display* toolkit = watch.toolkit;
+    XSync(toolkit, False);
+    bool pending = false;
+    XEvent unused;
+    XCheckIfEvent(
+        toolkit, &unused,
+        [](Display*, XEvent* e, XPointer found) -> Bool {
+            if (e->type == KeyPress || e->type == KeyRelease) {
+                *reinterpret_cast<bool*>(found) = true;
+            }
+            return False;
+        },
+        reinterpret_cast<XPointer>(&pending));
+    return pending;
+}
+
 } // namespace
 
 void readKeyEvents() {
@@ -168,9 +188,15 @@ void followKeyFocus() {
     if (keyFocus.watching == 0) {
         return;
     }
-    // The toolkit has delivered every key event of what was read before.
-    settleKeyFocus();
     readKeyEvents();
+    // A press the own connection heard is dropped only once the toolkit has delivered every key
+    // event up to it. The display writes its copies of an event to the two connections one
+    // after the other, so the own one may hear a key the toolkit has not read yet; dropped
+    // then, its delivery would come with nothing to judge it by. The round trip that tells is
+    // made only while such a press waits, so that a slow link costs the ticks nothing else.
+    if (!pressStepQueued() || !toolkitKeyEventsPending()) {
+        settleKeyFocus();
+    }
     finishKeyFocusRead();
     // Here, between callbacks, rather than while a delivered key's callback reads the
     // connection.

@@ -25,6 +25,8 @@ void readKeyEvents();
 // heard first however late the display's writes reach this process.
 void catchUpKeyEvents();
 
-// Once per tick, before it runs: settles what the events heard so far do to the held keys,
-// reads again, and applies the releases now due.
+// Once per tick, before it runs: reads what has come, settles what the events heard do to the
+// held keys once the toolkit has delivered every key event behind them (while a press waits,
+// a round trip on the toolkit's connection shows whether any is left there), and applies the
+// releases now due.
 void followKeyFocus();
