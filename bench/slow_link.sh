@@ -35,7 +35,7 @@ link=$((number + 100))
 while python3 -c "import socket,sys; s=socket.socket(); sys.exit(s.connect_ex(('127.0.0.1', 6000 + $link)) != 0)"; do
     link=$((link + 1))
 done
-python3 "$repo/bench/delay_proxy.py" $((6000 + link)) "/tmp/.X11-unix/X$number" "$delay" &
+python3 "$repo/tools/display_link.py" --each-way --port $((6000 + link)) "/tmp/.X11-unix/X$number" "$delay" >/dev/null &
 pids+=($!)
 for _ in $(seq 50); do
     python3 -c "import socket,sys; s=socket.socket(); sys.exit(s.connect_ex(('127.0.0.1', 6000 + $link)))" && break

@@ -17,7 +17,8 @@ Z_ENTRY = 346
 def body(t):
     delay, interval, late = (int(x) for x in t.args)
     d = t.display(repeat=(delay, interval))
-    link = t.spawn([sys.executable, "-B", os.path.join(os.path.dirname(__file__), "late_link.py"),
+    tools = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+    link = t.spawn([sys.executable, "-B", os.path.join(tools, "display_link.py"), "--to-older",
                     "/tmp/.X11-unix/X%s" % d.name.lstrip(":"), str(late)], log="link")
 
     def served():
