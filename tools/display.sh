@@ -11,9 +11,9 @@ display_usable() {
     fi
 }
 
-# xvfb_cpu_ticks PID: the CPU time (clock ticks) the process and the children it has waited for
-# have used; nothing once it is gone.
-xvfb_cpu_ticks() {
+# process_cpu_ticks PID: the CPU time (clock ticks) the process and the children it has waited
+# for have used; nothing once it is gone.
+process_cpu_ticks() {
     local stat
     stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
     stat=${stat##*) }
@@ -42,7 +42,7 @@ start_xvfb() {
     local ticks last="" still=0
     while ! grep -q '^[0-9]' "$number_file"; do
         kill -0 "$XVFB_PID" 2>/dev/null || break
-        ticks=$(xvfb_cpu_ticks "$XVFB_PID")
+        ticks=$(process_cpu_ticks "$XVFB_PID")
         if [[ $ticks != "$last" ]] || xvfb_has_children "$XVFB_PID"; then
             last=$ticks still=0
         elif ((++still >= 600)); then
@@ -65,13 +65,17 @@ start_xvfb() {
 
 # wait_for_picture PID TITLE PNG [SECONDS]: waits until the program PID shows a window titled
 # exactly TITLE with a picture that is not blank (more than 50 colours), keeps that picture in
-# PNG and prints the window's id. Fails at once, saying so, when the program ends first, and
-# after SECONDS (default 120) without such a picture.
+# PNG and prints the window's id. Fails at once, saying so, when the program ends first; and
+# without such a picture once the program has used SECONDS (default 120) of CPU, or none for
+# that long: judged by its progress, so that a busy machine only makes it wait longer.
 wait_for_picture() {
     local pid=$1 title=$2 png=$3 limit=${4:-120} window="" colours=0 pattern
     pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$+?(){}|/]/\\&/g')\$"
-    local deadline=$((SECONDS + limit))
-    while ((SECONDS < deadline)); do
+    local hz first ticks last still_since=$SECONDS
+    hz=$(getconf CLK_TCK)
+    first=$(process_cpu_ticks "$pid")
+    last=${first:-0}
+    while (((last - ${first:-0}) < limit * hz && SECONDS - still_since < limit)); do
         if ! kill -0 "$pid" 2>/dev/null; then
             echo "error: $title ended before it showed a picture" >&2
             return 1
@@ -86,7 +90,11 @@ wait_for_picture() {
             fi
         fi
         sleep 0.1
+        ticks=$(process_cpu_ticks "$pid")
+        if [[ -n $ticks && $ticks != "$last" ]]; then
+            last=$ticks still_since=$SECONDS
+        fi
     done
-    echo "error: $title showed ${window:+no picture in window $window}${window:-no window} within $limit s" >&2
+    echo "error: $title showed ${window:+no picture in window $window}${window:-no window} in $(((last - ${first:-0}) / hz)) s of its CPU time (the last $((SECONDS - still_since)) s without any)" >&2
     return 1
 }
