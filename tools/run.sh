@@ -22,7 +22,9 @@ echo "No usable display (DISPLAY='${DISPLAY:-}'): running selvane on a virtual d
 need_packages "${DISPLAY_PACKAGES[@]}"
 program=""
 XVFB_PID=""
-trap 'kill $program $XVFB_PID 2>/dev/null || true' EXIT
+# The program first, and only once it has ended its display: it ends at its next tick, and a
+# display gone before that would have it report a broken connection.
+trap '{ kill $program && wait $program; } 2>/dev/null || true; kill $XVFB_PID 2>/dev/null || true' EXIT
 start_xvfb 1280x1024x24 "$repo/build/xvfb.log"
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 ./selvane "$@" &
