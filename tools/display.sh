@@ -31,32 +31,37 @@ xvfb_has_children() {
 # start_xvfb SCREEN LOG [XVFB-OPTION...]: starts a virtual display of SCREEN (WxHxDEPTH) on a
 # display number that the server itself has taken (so no other server can take it meanwhile),
 # its output in LOG, and points DISPLAY at it; XVFB_PID is its process. Exits with the log
-# when it does not start: it ended, or it made no progress for a minute (no CPU time used by it
-# or by the keymap compiler it runs). A busy machine makes the start slower, never a failure.
+# when it does not start: it ended, or it made no progress for three minutes (no CPU time used
+# by it or by the keymap compiler it runs; a machine short of memory can keep a process waiting
+# for its pages for over a minute, as the tests' driver allows for). A busy machine makes the
+# start slower, never a failure.
 start_xvfb() {
     local screen=$1 log=$2 number_file
     shift 2
     number_file=$(mktemp)
     Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp "$@" 3>"$number_file" >"$log" 2>&1 &
     XVFB_PID=$!
-    local ticks last="" still=0
+    local ticks last="" still_since=$SECONDS
     while ! grep -q '^[0-9]' "$number_file"; do
         kill -0 "$XVFB_PID" 2>/dev/null || break
         ticks=$(process_cpu_ticks "$XVFB_PID")
         if [[ $ticks != "$last" ]] || xvfb_has_children "$XVFB_PID"; then
-            last=$ticks still=0
-        elif ((++still >= 600)); then
+            last=$ticks still_since=$SECONDS
+        elif ((SECONDS - still_since >= 180)); then
             break
         fi
         sleep 0.1
     done
     if ! grep -q '^[0-9]' "$number_file"; then
         rm -f "$number_file"
+        local why="it ended"
+        kill -0 "$XVFB_PID" 2>/dev/null && why="it used no CPU for $((SECONDS - still_since)) s: $(
+            ps -o stat=,wchan= -p "$XVFB_PID" 2>/dev/null)"
         # Stopped here, since the caller has not been told of it to stop it later.
         kill "$XVFB_PID" 2>/dev/null || true
         kill -CONT "$XVFB_PID" 2>/dev/null || true
         wait "$XVFB_PID" 2>/dev/null || true
-        echo "error: Xvfb did not start: $(cat "$log")" >&2
+        echo "error: Xvfb did not start ($why): $(cat "$log")" >&2
         exit 1
     fi
     export DISPLAY=":$(head -n 1 "$number_file")"
