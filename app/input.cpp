@@ -403,16 +403,6 @@ void settleKeyFocus() {
     settleFirst(keyFocus.pendingCount);
 }
 
-bool pressStepQueued() {
-    const KeyFocus& f = keyFocus;
-    for (int i = 0; i < f.pendingCount; ++i) {
-        if (isPress(f.pending[i])) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void finishKeyFocusRead() {
     KeyFocus& f = keyFocus;
     // The releases at the head of the queue, up to the first press still to be delivered. A

@@ -110,8 +110,6 @@ void followKeyFocusEvent(const KeyFocusEvent& event);
 // and the deliveries still unheard forgotten.
 void settleKeyFocus();
 void finishKeyFocusRead();
-// Whether a press the display's events told of waits for its delivery: settling would drop it.
-bool pressStepQueued();
 
 // Whether any key is marked down, and the release of one press entry or of every key marked
 // down, as their own releases would (each with its trace line): for keys whose release went

@@ -189,12 +189,12 @@ void followKeyFocus() {
         return;
     }
     readKeyEvents();
-    // A press the own connection heard is dropped only once the toolkit has delivered every key
+    // What the own connection heard is settled only once the toolkit has delivered every key
     // event up to it. The display writes its copies of an event to the two connections one
-    // after the other, so the own one may hear a key the toolkit has not read yet; dropped
-    // then, its delivery would come with nothing to judge it by. The round trip that tells is
-    // made only while such a press waits, so that a slow link costs the ticks nothing else.
-    if (!pressStepQueued() || !toolkitKeyEventsPending()) {
+    // after the other, so the own one may hear a key the toolkit has not read yet; a press
+    // dropped then would be delivered with nothing to judge it by. The round trip that tells is
+    // made only while something waits, so that a slow link costs the ticks nothing else.
+    if (keyFocus.pendingCount == 0 || !toolkitKeyEventsPending()) {
         settleKeyFocus();
     }
     finishKeyFocusRead();

@@ -26,7 +26,7 @@ void readKeyEvents();
 void catchUpKeyEvents();
 
 // Once per tick, before it runs: reads what has come, settles what the events heard do to the
-// held keys once the toolkit has delivered every key event behind them (while a press waits,
-// a round trip on the toolkit's connection shows whether any is left there), and applies the
+// held keys once the toolkit has delivered every key event behind them (while any wait, a
+// round trip on the toolkit's connection shows whether one is left there), and applies the
 // releases now due.
 void followKeyFocus();
