@@ -135,28 +135,33 @@ def saved_file(t, d, run):
         fail("the second screenshot %s beside %s" % (second, path))
     d.key("Escape")
     p.wait_exit(status=1)
-    return text["Seed"], picture
+    return text["Seed"], int(text["Tick"]), picture
 
 
-def same_world(t, d, run, seed, first):
+def same_world(t, d, run, seed, first_tick, first):
     note("SELVANE_SEED with the recorded seed builds the same world")
     pictures = {}
+    ticks = {}
     for tag, value in (("again", seed), ("other", str((int(seed) + 1) % 4294967296))):
         p = t.start("selvane", run, name="selvane-" + tag, env={"SELVANE_SEED": value},
                     trace=True)
         win = d.find_window("selvane-" + tag)
         d.wait_drawn(win)
-        p.wait_ticks(5)
+        # The boats drift and the sky moves with the ticks: the picture is taken as near the
+        # first one's tick as the key's way allows, however slow the machine.
+        p.wait_ticks(max(5, first_tick - 1))
         path = take(t, d, p, win)
         _, text = png_text(path)
         if text["Seed"] != value:
             fail("SELVANE_SEED=%s recorded seed %s" % (value, text["Seed"]))
         pictures[tag] = png_picture(path)
+        ticks[tag] = int(text["Tick"])
         d.key("Escape")
         p.wait_exit(status=1)
     again = distance(small(first), small(pictures["again"]))
     other = distance(small(first), small(pictures["other"]))
-    note("layout distance: same seed %.1f, the next seed %.1f" % (again, other))
+    note("layout distance: same seed %.1f, the next seed %.1f (ticks %d, %d and %d)" % (
+        again, other, first_tick, ticks["again"], ticks["other"]))
     if not again < other / 2:
         fail("the same seed looks no closer than another: %.1f and %.1f" % (again, other))
 
@@ -229,8 +234,8 @@ def failures(t, d, run):
 def body(t):
     run = t.folder("run")
     d = t.display()
-    seed, first = saved_file(t, d, run)
-    same_world(t, d, run, seed, first)
+    seed, first_tick, first = saved_file(t, d, run)
+    same_world(t, d, run, seed, first_tick, first)
     failures(t, d, run)
 
 
