@@ -101,7 +101,8 @@ void keyHeard(KeyInput key);
 
 // One event of the window, in the display's order: updates which keys are down and queues
 // what the delivered keys must do when they reach that point. A platform reports these before
-// the delivered key they belong to when it can, never by waiting for them.
+// the delivered key they belong to when it can (a round trip brings in what the display has
+// sent), never by waiting for events that may not come.
 void followKeyFocusEvent(const KeyFocusEvent& event);
 
 // At a tick, when every key the platform has read events for has been delivered (at a tick where

@@ -60,15 +60,11 @@ async def main():
     async def connect(client_reader, client_writer):
         opened[0] += 1
         number = opened[0]
-        upward = (lambda: delay) if args.each_way else (lambda: 0.0)
-        if args.each_way:
-            downward = upward
-        else:
-            downward = lambda: delay if opened[0] > number else 0.0
         server_reader, server_writer = await asyncio.open_unix_connection(args.socket)
         await asyncio.gather(
-            pipe(client_reader, server_writer, upward),
-            pipe(server_reader, client_writer, downward),
+            pipe(client_reader, server_writer, lambda: delay if args.each_way else 0.0),
+            pipe(server_reader, client_writer,
+                 lambda: delay if args.each_way or opened[0] > number else 0.0),
             return_exceptions=True,
         )
 
